@@ -1,0 +1,57 @@
+#include "platform/Component.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+
+namespace murkwell {
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!owner_ || !owner_->activeInHierarchy() || destroying_) return;
+  if (enabled && !enabledCalled_) {
+    enabledCalled_ = true;
+    OnEnable();
+  } else if (!enabled && enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!owner_ || !owner_->activeInHierarchy()) {
+    // Like a routine on an inactive object: it never runs.
+    return {};
+  }
+  return Engine::Current().routines().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+  if (Engine::HasCurrent()) Engine::Current().routines().Stop(handle);
+  handle.Reset();
+}
+
+void Component::StopAllRoutines() {
+  if (Engine::HasCurrent()) Engine::Current().routines().StopAll(this);
+}
+
+namespace {
+Routine InvokeAfter(std::function<void()> action, float seconds) {
+  co_await Wait(seconds);
+  action();
+}
+}  // namespace
+
+RoutineHandle Component::Invoke(std::function<void()> action, float seconds) {
+  return StartRoutine(InvokeAfter(std::move(action), seconds));
+}
+
+}  // namespace murkwell

@@ -1,0 +1,98 @@
+#pragma once
+// A behaviour attached to a GameObject. The engine calls the lifecycle hooks:
+//   Awake       once, when the object is first active
+//   OnEnable    every time the component becomes active and enabled
+//   Start       once, before the component's first Update
+//   FixedUpdate every fixed step (0.02 s of scaled time)
+//   Update, LateUpdate            every frame
+//   OnTriggerEnter2D / Stay2D     trigger contacts of the object's own colliders
+//   OnDisable   every time it stops being active and enabled
+//   OnDestroy   once, when the object or component is destroyed (if Awake ran)
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Fields.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace murkwell {
+
+class GameObject;
+class Transform;
+class Collider2D;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  bool CompareTag(std::string_view tag) const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Authored fields, declared once (see Fields.h).
+  virtual void DeclareFields(FieldVisitor& /*fields*/) {}
+  // The registered type name ("Fish"); set by the type registry.
+  virtual const char* TypeName() const = 0;
+  // A fresh copy with the same field values, not attached to any object.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  // Routines run until they finish, are stopped, or this object is deactivated or destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopAllRoutines();
+  // Calls `action` after `seconds` of scaled time (a routine of this component).
+  RoutineHandle Invoke(std::function<void()> action, float seconds);
+
+  // Shorthands for the owning object's lookups.
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable hasn't yet
+  bool destroying_ = false;
+  int registryIndex_ = -1;  // slot in the engine's update list, -1 when not registered
+};
+
+// Declares TypeName and Clone for a component class:  class Fish : public ComponentOf<Fish> {...}
+// Derived-of-derived classes use ComponentOf<BossController, Fish>.
+template <class Self, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Self>(static_cast<const Self&>(*this));
+  }
+  const char* TypeName() const override { return Self::kTypeName; }
+};
+
+}  // namespace murkwell

@@ -1,0 +1,226 @@
+#pragma once
+// The engine: scenes and their objects, the frame loop, time, routines, and the modules
+// (physics, tweens, input, rendering, audio) that plug into the frame.
+//
+// One frame (Step):
+//   1. modules' BeginFrame (input)
+//   2. fixed steps of 0.02 s of scaled time: FixedUpdate, then modules' FixedStep (physics and
+//      trigger callbacks); none while the time scale is 0
+//   3. Start for new components, then Update
+//   4. routines whose wait is over resume; modules' Animate (tweens)
+//   5. LateUpdate, modules' Render (drawing, the overlay pass), end-of-frame waits resume
+//   6. deferred destroys; scene loads progress; modules' EndFrame
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Event.h"
+#include "platform/GameObject.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+
+namespace murkwell {
+
+struct FrameTime {
+  double time = 0;          // scaled seconds since the start
+  double unscaledTime = 0;  // real seconds since the start
+  float deltaTime = 0;      // scaled seconds of this frame
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 1.0f / 3.0f;  // a long stall never becomes one huge step
+  int frameCount = 0;
+  bool inFixedStep = false;
+  double fixedAccumulator = 0;
+};
+
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+  virtual void BeginFrame() {}
+  virtual void FixedStep(float /*fixedDeltaTime*/) {}
+  virtual void Animate(float /*scaledDelta*/, float /*realDelta*/) {}
+  virtual void Render() {}
+  virtual void EndFrame() {}
+  // Called before the engine destroys the scene graph (modules may still hold Refs).
+  virtual void Shutdown() {}
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+// Progress of an asynchronous scene load. The scene's data is read in the background; progress
+// stops at 0.9 until allowSceneActivation is true, then the scene is built and isDone turns true.
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool allowSceneActivation = true;
+  Event<> completed;
+
+ private:
+  friend class Engine;
+  float progress_ = 0;
+  bool done_ = false;
+};
+
+// A scene read from data, ready to be built on the main thread.
+class PreparedScene {
+ public:
+  virtual ~PreparedScene() = default;
+  // Makes the scene's root objects (detached; the engine puts them in the scene and then wakes
+  // them all, in order).
+  virtual std::vector<std::unique_ptr<GameObject>> Build() = 0;
+};
+// Reads a scene by name. Runs on a worker thread for asynchronous loads, so it must only read
+// files; it returns nullptr (after logging why) when the scene can't be read.
+using SceneSource = std::function<std::shared_ptr<PreparedScene>(const std::string& name)>;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine (the most recently constructed one still alive).
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // --- the frame ---------------------------------------------------------------------
+  void Step(float realDeltaSeconds);
+  FrameTime& time() { return time_; }
+  const FrameTime& time() const { return time_; }
+  RoutineScheduler& routines() { return *routines_; }
+  // Modules run in ascending `order` within each hook.
+  void AddModule(EngineModule* module, int order = 0);
+  void RemoveModule(EngineModule* module);
+  template <class M> M* FindModule() const {
+    for (auto& [order, m] : modules_)
+      if (auto* t = dynamic_cast<M*>(m)) return t;
+    return nullptr;
+  }
+  bool quitRequested = false;
+
+  // --- scenes ------------------------------------------------------------------------
+  Scene& activeScene();
+  void SetActiveScene(Scene& scene);
+  std::vector<Scene*> loadedScenes() const;  // in load order; not the persistent scene
+  Scene& persistentScene() { return *persistent_; }
+  Scene* GetSceneByName(std::string_view name) const;
+  // An empty scene added to the loaded ones; the first becomes the active scene.
+  Scene& CreateScene(std::string name);
+  void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
+  // Registers a scene built in code (tests, the demo); it wins over the scene source.
+  void RegisterScene(std::string name, std::function<void(Scene&)> build);
+  // Loads at the end of this frame (step 6).
+  void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                 LoadSceneMode mode = LoadSceneMode::Single);
+  // Loads at once; false (logged) when the scene can't be read.
+  bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  void UnloadScene(Scene& scene);
+  Event<const Scene&, LoadSceneMode> sceneLoaded;
+  Event<const Scene&> sceneUnloaded;
+
+  // --- objects -----------------------------------------------------------------------
+  // A deep copy of `original` (a template or a live object). References inside it point to the
+  // copy's own objects. Placed under `parent`, or in the active scene.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                          bool keepWorldPosition = false);
+  GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                          Transform* parent = nullptr);
+  // A copy that lives outside every scene (used to hold templates); never active.
+  std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
+  // Puts a detached object (a CloneDetached copy or CreateDetached) into a scene or under a parent.
+  GameObject& Adopt(std::unique_ptr<GameObject> object, Transform* parent, Scene* scene = nullptr);
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  void Destroy(GameObject& object, float delaySeconds);
+  void DontDestroyOnLoad(GameObject& object);
+
+  template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    ForEachObject(includeInactive, [&](GameObject& go) {
+      if (found) return;
+      found = go.GetComponent<T>();
+    });
+    return found;
+  }
+  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    ForEachObject(includeInactive, [&](GameObject& go) {
+      for (auto* c : go.GetComponents<T>()) out.push_back(c);
+    });
+    return out;
+  }
+  GameObject* FindByName(std::string_view name) const;
+  // Every object of the loaded scenes and the persistent scene, depth first, skipping objects
+  // already marked for destruction.
+  void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  struct PendingLoad {
+    std::string name;
+    LoadSceneMode mode;
+    std::shared_ptr<AsyncOperation> op;               // null for LoadScene
+    std::future<std::shared_ptr<PreparedScene>> job;  // the background read (async loads)
+  };
+
+  void Register(Component& c);
+  void Unregister(Component& c);
+  void MakeLive(GameObject& root, Scene* scene);
+  void RefreshActivation(GameObject& object);
+  void Activate(GameObject& object);
+  void Deactivate(GameObject& object);
+  void StartPending();
+  void RunUpdate(void (Component::*hook)());
+  void FlushDestroys();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
+  void ProgressLoads();
+  std::shared_ptr<PreparedScene> Prepare(const std::string& name) const;
+  void BuildLoadedScene(const std::string& name, LoadSceneMode mode,
+                        const std::shared_ptr<PreparedScene>& prepared);
+  std::unique_ptr<GameObject> DetachFromOwner(GameObject& object);
+
+  FrameTime time_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::vector<std::pair<int, EngineModule*>> modules_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* active_ = nullptr;
+  int nextSceneHandle_ = 1;
+  SceneSource sceneSource_;
+  std::vector<std::pair<std::string, std::function<void(Scene&)>>> codeScenes_;
+  std::vector<Component*> registered_;
+  std::vector<Component*> unstarted_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  std::vector<PendingLoad> loads_;
+  std::vector<std::pair<Ref<GameObject>, double>> timedDestroys_;
+  Scene* buildTarget_ = nullptr;  // where GameObject::Create puts roots while a scene is built
+  Engine* previous_ = nullptr;
+};
+
+// Shorthands for the running engine.
+inline GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr,
+                               bool keepWorldPosition = false) {
+  return Engine::Current().Instantiate(original, parent, keepWorldPosition);
+}
+inline void Destroy(GameObject& object) { Engine::Current().Destroy(object); }
+inline void Destroy(Component& component) { Engine::Current().Destroy(component); }
+template <class T> T* FindObjectOfType(bool includeInactive = false) {
+  return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace murkwell

@@ -1,0 +1,83 @@
+#include "platform/GameObject.h"
+
+#include "platform/Engine.h"
+
+namespace murkwell {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+  auto t = std::make_unique<Transform>();
+  t->owner_ = this;
+  transform_ = t.get();
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+  // Children first, then components; nothing here calls back into the game.
+  children_.clear();
+  components_.clear();
+}
+
+GameObject& GameObject::Create(std::string name, Transform* parent) {
+  std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
+  Engine& engine = Engine::Current();
+  return engine.Adopt(std::move(go), parent, engine.buildTarget_);
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
+  return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+}
+
+Scene* GameObject::scene() const {
+  const GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->scene_;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (live_) Engine::Current().RefreshActivation(*this);
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component& ref = *component;
+  Attach(std::move(component));
+  return ref;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  if (!live_) return;
+  Engine& engine = Engine::Current();
+  engine.Register(*raw);
+  if (activeInHierarchy_) {
+    raw->awoken_ = true;
+    raw->Awake();
+    if (activeInHierarchy_ && raw->enabled_ && !raw->enabledCalled_ && !raw->destroying_) {
+      raw->enabledCalled_ = true;
+      raw->OnEnable();
+    }
+  }
+}
+
+GameObject* GameObject::Find(std::string_view name) { return Engine::Current().FindByName(name); }
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  GameObject* found = nullptr;
+  Engine::Current().ForEachObject(false, [&](GameObject& go) {
+    if (!found && go.CompareTag(tag)) found = &go;
+  });
+  return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  Engine::Current().ForEachObject(false, [&](GameObject& go) {
+    if (go.CompareTag(tag)) out.push_back(&go);
+  });
+  return out;
+}
+
+}  // namespace murkwell

@@ -1,0 +1,173 @@
+#pragma once
+// A scene object: name, tag, layer, activation, a Transform, components and ordered children.
+// A scene owns its root objects; an object owns its components and its children. Everyone else
+// holds Ref<T>.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Transform.h"
+
+namespace murkwell {
+
+class Scene;
+class Engine;
+
+class GameObject final : public Object {
+ public:
+  // A new object in the active scene, or under `parent`.
+  static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
+  // An object outside every scene (a template); it is never active and its components never run.
+  static std::unique_ptr<GameObject> CreateDetached(std::string name = "GameObject");
+
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+  Scene* scene() const;
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  bool IsDestroyed() const { return destroyPending_; }  // Destroy was called; gone at the frame's end
+
+  // --- components ------------------------------------------------------------------
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  Component& AddComponent(std::unique_ptr<Component> component);  // by a registry factory
+
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object first, then its descendants depth first; inactive ones only when asked.
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& child : children_)
+      if (!child->destroyPending_)
+        if (auto* t = child->template GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  // This object first, then its parents.
+  template <class T> T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // --- finding across the loaded scenes (active objects only) ------------------------
+  static GameObject* Find(std::string_view name);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Component;
+  explicit GameObject(std::string name);
+  void Attach(std::unique_ptr<Component> c);
+  template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& child : children_)
+      if (!child->destroyPending_) child->template CollectInChildren<T>(out, includeInactive);
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyPending_ = false;
+  bool live_ = false;  // part of a loaded scene (its components are registered with the engine)
+  Transform* transform_ = nullptr;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;  // for root objects; children ask their root
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+// --- out-of-line templates that need GameObject ------------------------------------------
+
+template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+  return owner_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent() const { return owner_->GetComponentInParent<T>(); }
+
+template <class T>
+RefField FieldVisitor::MakeRefField(Ref<T>& r) {
+  RefField f;
+  f.type = &typeid(T);
+  f.isComponent = std::is_base_of_v<Component, T>;
+  f.slot = &r;
+  f.get = [](void* slot) -> Object* { return static_cast<Ref<T>*>(slot)->get(); };
+  f.set = [](void* slot, Object* object) -> bool {
+    auto& ref = *static_cast<Ref<T>*>(slot);
+    if (!object) {
+      ref.reset();
+      return true;
+    }
+    if (auto* t = dynamic_cast<T*>(object)) {
+      ref = Ref<T>(t);
+      return true;
+    }
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (auto* t = go->GetComponent<T>()) {
+          ref = Ref<T>(t);
+          return true;
+        }
+      }
+    } else {
+      if (auto* c = dynamic_cast<Component*>(object)) {
+        if (auto* t = dynamic_cast<T*>(&c->gameObject())) {
+          ref = Ref<T>(t);
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  return f;
+}
+
+}  // namespace murkwell

@@ -1,0 +1,228 @@
+#include "platform/Routine.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Log.h"
+
+namespace murkwell {
+namespace {
+// Float time steps add up with rounding; a wait that is this close to done counts as done.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+struct RoutineState {
+  RoutineScheduler::Impl* scheduler = nullptr;
+  Component* owner = nullptr;
+  std::weak_ptr<Object*> ownerLife;
+  const void* ownerObject = nullptr;
+  Routine::Handle top;
+  std::coroutine_handle<> current;
+  WaitKind wait = WaitKind::None;
+  double remaining = 0;
+  std::function<bool()> predicate;
+  std::weak_ptr<RoutineState> other;
+  std::uint64_t registeredPass = 0;
+  std::uint64_t registeredEndPass = 0;
+  bool running = false;
+  bool stopRequested = false;
+  bool done = false;
+};
+
+struct RoutineScheduler::Impl {
+  std::vector<std::shared_ptr<RoutineState>> routines;
+  std::uint64_t pass = 0;     // frame routine passes so far
+  std::uint64_t endPass = 0;  // end-of-frame passes so far
+
+  void Run(const std::shared_ptr<RoutineState>& state) {
+    state->wait = WaitKind::None;
+    state->running = true;
+    state->current.resume();
+    state->running = false;
+    if (state->done || state->stopRequested) Finish(state);
+  }
+
+  void Finish(const std::shared_ptr<RoutineState>& state) {
+    if (state->top) {
+      auto top = state->top;
+      state->top = {};
+      state->current = {};
+      top.destroy();  // releases nested routines held by the frame, too
+    }
+    state->done = true;
+    std::erase(routines, state);
+  }
+
+  void StopWhere(const std::function<bool(const RoutineState&)>& pred) {
+    auto snapshot = routines;
+    for (auto& s : snapshot) {
+      if (s->done || !pred(*s)) continue;
+      if (s->running) {
+        s->stopRequested = true;  // destroyed when it next suspends
+      } else {
+        Finish(s);
+      }
+    }
+  }
+};
+
+// --- Routine ---------------------------------------------------------------------------
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_.destroy();
+    handle_ = o.handle_;
+    o.handle_ = {};
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> awaiting) {
+  RoutineState* state = awaiting.promise().state;
+  handle_.promise().state = state;
+  handle_.promise().parent = awaiting;
+  state->current = handle_;
+  return handle_;  // the nested routine runs now, inside the caller's step
+}
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+  auto& promise = h.promise();
+  if (promise.parent) {
+    promise.state->current = promise.parent;
+    return promise.parent;  // back to the awaiting routine
+  }
+  promise.state->done = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("A routine stopped on an exception: ") + e.what());
+  } catch (...) {
+    Log::Error("A routine stopped on an unknown exception");
+  }
+}
+
+// --- handles and waits -------------------------------------------------------------------
+
+bool RoutineHandle::Running() const {
+  auto s = state_.lock();
+  return s && !s->done && !s->stopRequested;
+}
+
+void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+  RoutineState* state = h.promise().state;
+  state->current = h;
+  state->wait = kind;
+  state->remaining = seconds;
+  state->predicate = std::move(predicate);
+  state->other = other;
+  state->registeredPass = state->scheduler->pass;
+  state->registeredEndPass = state->scheduler->endPass;
+}
+
+WaitAwaiter WaitRoutine(const RoutineHandle& other) { return {WaitKind::Routine, 0, {}, other.state_}; }
+
+// --- the scheduler -------------------------------------------------------------------------
+
+RoutineScheduler::RoutineScheduler() : impl_(std::make_unique<Impl>()) {}
+
+RoutineScheduler::~RoutineScheduler() {
+  auto all = impl_->routines;
+  for (auto& s : all) impl_->Finish(s);
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  auto state = std::make_shared<RoutineState>();
+  state->scheduler = impl_.get();
+  state->owner = owner;
+  if (owner) {
+    state->ownerLife = owner->LifeToken();
+    state->ownerObject = &owner->gameObject();
+  }
+  state->top = h;
+  state->current = h;
+  h.promise().state = state.get();
+  impl_->routines.push_back(state);
+  RoutineHandle handle(state);
+  impl_->Run(state);  // runs up to its first wait, like any started routine
+  return handle;
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& handle) {
+  auto s = handle.state_.lock();
+  if (!s || s->done) return;
+  impl_->StopWhere([raw = s.get()](const RoutineState& r) { return &r == raw; });
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+  impl_->StopWhere([owner](const RoutineState& r) { return r.owner == owner; });
+}
+
+void RoutineScheduler::StopAllOf(const void* gameObject) {
+  impl_->StopWhere([gameObject](const RoutineState& r) { return r.ownerObject == gameObject; });
+}
+
+void RoutineScheduler::ResumeFrame(double scaledDelta, double realDelta) {
+  // A wait registered before this pass (pass counter unchanged since) is first checked in the
+  // next frame's pass, so a wait that starts in Update never resumes in the same frame.
+  auto snapshot = impl_->routines;
+  for (auto& s : snapshot) {
+    if (s->done || s->running || s->registeredPass >= impl_->pass) continue;
+    if (s->owner && s->ownerLife.expired()) {
+      impl_->Finish(s);
+      continue;
+    }
+    bool ready = false;
+    switch (s->wait) {
+      case WaitKind::None: ready = false; break;
+      case WaitKind::Scaled:
+        s->remaining -= scaledDelta;
+        ready = s->remaining <= kTimeEpsilon;
+        break;
+      case WaitKind::Realtime:
+        s->remaining -= realDelta;
+        ready = s->remaining <= kTimeEpsilon;
+        break;
+      case WaitKind::NextFrame: ready = true; break;
+      case WaitKind::EndOfFrame: ready = false; break;
+      case WaitKind::Until: ready = !s->predicate || s->predicate(); break;
+      case WaitKind::Routine: {
+        auto o = s->other.lock();
+        ready = !o || o->done;
+        break;
+      }
+    }
+    if (ready && !s->done) impl_->Run(s);
+  }
+  ++impl_->pass;
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+  ++impl_->endPass;
+  auto snapshot = impl_->routines;
+  for (auto& s : snapshot) {
+    if (s->done || s->running || s->wait != WaitKind::EndOfFrame) continue;
+    if (s->registeredEndPass >= impl_->endPass) continue;
+    if (s->owner && s->ownerLife.expired()) {
+      impl_->Finish(s);
+      continue;
+    }
+    impl_->Run(s);
+  }
+}
+
+std::size_t RoutineScheduler::Count() const { return impl_->routines.size(); }
+
+}  // namespace murkwell
