@@ -102,6 +102,7 @@ void Engine::Step(float realDeltaSeconds) {
   t.deltaTime = scaled;
   t.time += scaled;
   ++t.frameCount;
+  routines_->BeginFrame(t.frameCount);
   auto modules = modules_;
 
   // 1. Input.

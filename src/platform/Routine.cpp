@@ -24,7 +24,7 @@ struct RoutineState {
   double remaining = 0;
   std::function<bool()> predicate;
   std::weak_ptr<RoutineState> other;
-  std::uint64_t registeredPass = 0;
+  int registeredFrame = 0;
   std::uint64_t registeredEndPass = 0;
   bool running = false;
   bool stopRequested = false;
@@ -33,7 +33,7 @@ struct RoutineState {
 
 struct RoutineScheduler::Impl {
   std::vector<std::shared_ptr<RoutineState>> routines;
-  std::uint64_t pass = 0;     // frame routine passes so far
+  int frame = 0;              // the running frame; waits registered in it resume from the next
   std::uint64_t endPass = 0;  // end-of-frame passes so far
 
   void Run(const std::shared_ptr<RoutineState>& state) {
@@ -126,7 +126,7 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
   state->remaining = seconds;
   state->predicate = std::move(predicate);
   state->other = other;
-  state->registeredPass = state->scheduler->pass;
+  state->registeredFrame = state->scheduler->frame;
   state->registeredEndPass = state->scheduler->endPass;
 }
 
@@ -175,11 +175,11 @@ void RoutineScheduler::StopAllOf(const void* gameObject) {
 }
 
 void RoutineScheduler::ResumeFrame(double scaledDelta, double realDelta) {
-  // A wait registered before this pass (pass counter unchanged since) is first checked in the
-  // next frame's pass, so a wait that starts in Update never resumes in the same frame.
+  // A wait is first checked in the frame after the one it started in, so a wait that starts in
+  // Update never resumes in the same frame, and a wait started in LateUpdate resumes in the next.
   auto snapshot = impl_->routines;
   for (auto& s : snapshot) {
-    if (s->done || s->running || s->registeredPass >= impl_->pass) continue;
+    if (s->done || s->running || s->registeredFrame >= impl_->frame) continue;
     if (s->owner && s->ownerLife.expired()) {
       impl_->Finish(s);
       continue;
@@ -206,8 +206,9 @@ void RoutineScheduler::ResumeFrame(double scaledDelta, double realDelta) {
     }
     if (ready && !s->done) impl_->Run(s);
   }
-  ++impl_->pass;
 }
+
+void RoutineScheduler::BeginFrame(int frame) { impl_->frame = frame; }
 
 void RoutineScheduler::ResumeEndOfFrame() {
   ++impl_->endPass;

@@ -125,6 +125,8 @@ class RoutineScheduler {
   void StopAll(const Component* owner);
   void StopAllOf(const void* gameObject);  // every routine of every component of that object
 
+  // The engine tells the scheduler which frame is running before anything of it runs.
+  void BeginFrame(int frame);
   // The frame's routine pass: scaled and real seconds elapsed this frame.
   void ResumeFrame(double scaledDelta, double realDelta);
   void ResumeEndOfFrame();
