@@ -1,0 +1,448 @@
+// The backdrop painter: wide scenery layers that tile horizontally.
+//
+// Params: "width" and "height" in world units, and "layers" drawn in order. Drawing coordinates are
+// px from the top-left corner. Everything placed near an edge is drawn again one width over, and
+// every wavy line is a sum of whole waves across the width, so the right edge meets the left edge.
+#include <algorithm>
+#include <cmath>
+
+#include "Painters.h"
+
+namespace murkwell::paint {
+
+namespace {
+
+class Backdrop {
+public:
+  Backdrop(cairo_t* cr, const LookDef& look, const Params& p) : cr_(cr), p_(p) {
+    W_ = p.Num("width", 20) * look.ppu;
+    H_ = p.Num("height", 10) * look.ppu;
+    outline_ = p.Num("outline_width", 3);
+  }
+
+  double W() const { return W_; }
+  double H() const { return H_; }
+
+  void Paint() {
+    cairo_rectangle(cr_, 0, 0, W_, H_);
+    cairo_clip(cr_);
+    Params layers = p_.Sub("layers");
+    if (!layers.IsArray()) p_.Fail("layers", "expected a list of layers");
+    for (size_t i = 0; i < layers.Size(); ++i) Layer(layers.At(i));
+  }
+
+private:
+  // Draws f at x and at its wrapped copies.
+  template <class F>
+  void Wrapped(double x, double reach, F f) {
+    for (double off : {-W_, 0.0, W_})
+      if (x + off + reach >= 0 && x + off - reach <= W_) f(x + off);
+  }
+
+  // A periodic wavy line: y at x for a set of whole-number frequencies.
+  struct Wave {
+    std::vector<double> amp, freq, phase;
+    double At(double x, double W) const {
+      double y = 0;
+      for (size_t i = 0; i < amp.size(); ++i) y += amp[i] * std::sin(2 * kPi * (freq[i] * x / W + phase[i]));
+      return y;
+    }
+  };
+  Wave MakeWave(const Params& l, Noise& rng, double amplitude) const {
+    Wave w;
+    Params f = l.Sub("waves");
+    std::vector<double> freqs;
+    if (f.IsArray())
+      for (size_t i = 0; i < f.Size(); ++i) freqs.push_back(std::round(f.Num(i)));
+    else
+      freqs = {2, 3, 7};
+    for (size_t i = 0; i < freqs.size(); ++i) {
+      w.freq.push_back(freqs[i]);
+      w.amp.push_back(amplitude / (1 + i * 0.8));
+      w.phase.push_back(rng.Next());
+    }
+    return w;
+  }
+
+  void Layer(const Params& l) {
+    std::string type = l.Str("type", "");
+    Noise rng(static_cast<uint64_t>(l.Num("seed", 1)));
+    Color c = l.Col("color", {0.1, 0.3, 0.5, 1});
+    cairo_save(cr_);
+    if (type == "water") {
+      cairo_pattern_t* pat = cairo_pattern_create_linear(0, 0, 0, H_);
+      Color top = l.Col("top", {0.3, 0.75, 0.9, 1}), mid = l.Col("mid", Color::Mix(top, l.Col("bottom", {}), 0.5));
+      Color bottom = l.Col("bottom", {0.02, 0.2, 0.4, 1});
+      cairo_pattern_add_color_stop_rgba(pat, 0, top.r, top.g, top.b, top.a);
+      cairo_pattern_add_color_stop_rgba(pat, 0.45, mid.r, mid.g, mid.b, mid.a);
+      cairo_pattern_add_color_stop_rgba(pat, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+      cairo_set_source(cr_, pat);
+      cairo_paint(cr_);
+      cairo_pattern_destroy(pat);
+    } else if (type == "rays") {
+      int count = static_cast<int>(l.Num("count", 6));
+      double len = l.Num("length", 0.8) * H_;
+      for (int i = 0; i < count; ++i) {
+        double x = (i + rng.Range(0.1, 0.9)) * W_ / count;
+        double w = rng.Range(0.03, 0.08) * W_;
+        double slant = l.Num("slant", 0.25) * len;
+        double alpha = rng.Range(0.5, 1.0) * c.a;
+        Wrapped(x, w + slant + len, [&](double px) {
+          cairo_move_to(cr_, px - w * 0.3, 0);
+          cairo_line_to(cr_, px + w * 0.3, 0);
+          cairo_line_to(cr_, px + w + slant, len);
+          cairo_line_to(cr_, px - w + slant, len);
+          cairo_close_path(cr_);
+          cairo_pattern_t* pat = cairo_pattern_create_linear(0, 0, 0, len);
+          cairo_pattern_add_color_stop_rgba(pat, 0, c.r, c.g, c.b, alpha);
+          cairo_pattern_add_color_stop_rgba(pat, 1, c.r, c.g, c.b, 0);
+          cairo_set_source(cr_, pat);
+          cairo_fill(cr_);
+          cairo_pattern_destroy(pat);
+        });
+      }
+    } else if (type == "ridge") {
+      double base = l.Num("base", 0.75) * H_;
+      Wave wave = MakeWave(l, rng, l.Num("amp", 0.08) * H_);
+      std::vector<Pt> pts;
+      int steps = 96;
+      for (int i = 0; i <= steps; ++i) {
+        double x = W_ * i / steps;
+        pts.push_back({x, base + wave.At(x, W_)});
+      }
+      PolyPath(cr_, pts, false);
+      cairo_line_to(cr_, W_ + 10, H_ + 10);
+      cairo_line_to(cr_, -10, H_ + 10);
+      cairo_close_path(cr_);
+      Color low = l.Col("bottom", c.Darker(0.25));
+      cairo_pattern_t* pat = cairo_pattern_create_linear(0, base - l.Num("amp", 0.08) * H_, 0, H_);
+      cairo_pattern_add_color_stop_rgba(pat, 0, c.r, c.g, c.b, c.a);
+      cairo_pattern_add_color_stop_rgba(pat, 1, low.r, low.g, low.b, low.a);
+      cairo_set_source(cr_, pat);
+      if (l.HasCol("stroke")) {
+        cairo_fill_preserve(cr_);
+        SetColor(cr_, l.Col("stroke", {}));
+        cairo_set_line_width(cr_, outline_);
+        cairo_stroke(cr_);
+      } else {
+        cairo_fill(cr_);
+      }
+      if (l.Bool("ripples", false)) {
+        SetColor(cr_, c.Lighter(0.25).WithAlpha(0.6));
+        cairo_set_line_width(cr_, 2);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        for (int i = 0; i < static_cast<int>(l.Num("ripple_count", 40)); ++i) {
+          double x = rng.Range(0, W_);
+          double y = base + wave.At(x, W_) + rng.Range(0.2, 1.0) * (H_ - base) * 0.8 + 6;
+          double w = rng.Range(10, 26);
+          Wrapped(x, w, [&](double px) {
+            cairo_move_to(cr_, px - w, y);
+            cairo_curve_to(cr_, px - w * 0.3, y - 5, px + w * 0.3, y - 5, px + w, y);
+            cairo_stroke(cr_);
+          });
+        }
+      }
+    } else if (type == "haze") {
+      double y0 = l.Num("from", 0.5) * H_, y1 = l.Num("to", 1.0) * H_;
+      cairo_pattern_t* pat = cairo_pattern_create_linear(0, y0, 0, y1);
+      cairo_pattern_add_color_stop_rgba(pat, 0, c.r, c.g, c.b, 0);
+      cairo_pattern_add_color_stop_rgba(pat, 1, c.r, c.g, c.b, c.a);
+      cairo_set_source(cr_, pat);
+      cairo_rectangle(cr_, 0, std::min(y0, y1), W_, std::fabs(y1 - y0));
+      cairo_fill(cr_);
+      if (y1 > y0) {
+        cairo_rectangle(cr_, 0, y1, W_, H_ - y1);
+        SetColor(cr_, c);
+        cairo_fill(cr_);
+      }
+    } else if (type == "motes" || type == "bubbles") {
+      int count = static_cast<int>(l.Num("count", 60));
+      double r0 = l.Num("min", 1.5), r1 = l.Num("max", 4);
+      double top = l.Num("top", 0) * H_, bottom = l.Num("bottom", 1) * H_;
+      for (int i = 0; i < count; ++i) {
+        double x = rng.Range(0, W_), y = rng.Range(top, bottom), r = rng.Range(r0, r1);
+        double alpha = rng.Range(0.4, 1.0) * c.a;
+        Wrapped(x, r * 3, [&](double px) {
+          if (type == "motes") {
+            Glow(cr_, {px, y}, r * 2.5, c.WithAlpha(alpha));
+          } else {
+            cairo_new_sub_path(cr_);
+            cairo_arc(cr_, px, y, r, 0, 2 * kPi);
+            SetColor(cr_, c.WithAlpha(alpha * 0.25));
+            cairo_fill_preserve(cr_);
+            SetColor(cr_, c.WithAlpha(alpha));
+            cairo_set_line_width(cr_, std::max(1.0, r * 0.22));
+            cairo_stroke(cr_);
+            cairo_arc(cr_, px - r * 0.35, y - r * 0.35, r * 0.25, 0, 2 * kPi);
+            SetColor(cr_, {1, 1, 1, alpha});
+            cairo_fill(cr_);
+          }
+        });
+      }
+    } else if (type == "kelp") {
+      Kelp(l, rng, c);
+    } else if (type == "coral") {
+      Corals(l, rng);
+    } else if (type == "rocks") {
+      Rocks(l, rng, c);
+    } else {
+      l.Fail("type", "unknown layer \"" + type + "\" (water, rays, ridge, haze, motes, bubbles, kelp, coral, rocks)");
+    }
+    cairo_restore(cr_);
+  }
+
+  void Sticker(const Color& fill, const Color& stroke, double width, double y0, double y1, double shade = 0.7) {
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    if (width > 0) {
+      SetColor(cr_, stroke);
+      cairo_set_line_width(cr_, width * 2);
+      cairo_stroke_preserve(cr_);
+    }
+    SetShadedFill(cr_, fill, shade, y0, y1);
+    cairo_fill(cr_);
+  }
+
+  void Kelp(const Params& l, Noise& rng, const Color& c) {
+    int count = static_cast<int>(l.Num("count", 10));
+    double h0 = l.Num("min", 0.4) * H_, h1 = l.Num("max", 0.9) * H_;
+    double w = l.Num("thickness", 0.012) * W_;
+    double base = l.Num("base", 1.0) * H_;
+    Color stroke = l.Col("stroke", c.Darker(0.55));
+    double ow = l.Num("outline", outline_);
+    for (int i = 0; i < count; ++i) {
+      double x = (i + rng.Range(0.0, 1.0)) * W_ / count;
+      double h = rng.Range(h0, h1);
+      double phase = rng.Next() * 2 * kPi;
+      double sway = l.Num("sway", 0.05) * H_;
+      Color tint = Color::Mix(c, c.Lighter(0.3), rng.Next());
+      Wrapped(x, sway * 2 + w * 8, [&](double px) {
+        std::vector<Pt> left, right, spine;
+        int steps = 18;
+        for (int s = 0; s <= steps; ++s) {
+          double f = static_cast<double>(s) / steps;
+          double y = base - h * f;
+          double dx = std::sin(f * 5 + phase) * sway * f;
+          double half = w * (1 - 0.6 * f);
+          spine.push_back({px + dx, y});
+          left.push_back({px + dx - half, y});
+          right.push_back({px + dx + half, y});
+        }
+        std::vector<Pt> poly = left;
+        poly.insert(poly.end(), right.rbegin(), right.rend());
+        // Leaves on alternating sides.
+        for (int s = 3; s < steps; s += 2) {
+          Pt at = spine[static_cast<size_t>(s)];
+          double side = (s / 2) % 2 ? 1 : -1;
+          double lw = w * 3.2, lh = w * 1.3;
+          std::vector<Pt> leaf = {at, at + Pt{side * lw * 0.5, -lh * 1.6}, at + Pt{side * lw, -lh * 2.6},
+                                  at + Pt{side * lw * 0.6, -lh * 0.4}};
+          SmoothPath(cr_, leaf, true);
+          Sticker(tint.Lighter(0.1), stroke, ow, at.y - lh * 2.6, at.y);
+        }
+        SmoothPath(cr_, poly, true);
+        Sticker(tint, stroke, ow, base - h, base, 0.4);
+      });
+    }
+  }
+
+  void Rocks(const Params& l, Noise& rng, const Color& c) {
+    int count = static_cast<int>(l.Num("count", 8));
+    double base = l.Num("base", 0.95) * H_;
+    double s0 = l.Num("min", 0.04) * W_, s1 = l.Num("max", 0.09) * W_;
+    Color stroke = l.Col("stroke", c.Darker(0.55));
+    double ow = l.Num("outline", outline_);
+    for (int i = 0; i < count; ++i) {
+      double x = (i + rng.Range(0.0, 1.0)) * W_ / count;
+      double r = rng.Range(s0, s1);
+      double squash = rng.Range(0.45, 0.75);
+      std::vector<double> jitter;
+      for (int k = 0; k < 10; ++k) jitter.push_back(rng.Range(0.85, 1.1));
+      Color tint = Color::Mix(c, c.Darker(0.3), rng.Next());
+      Wrapped(x, r * 1.3, [&](double px) {
+        std::vector<Pt> pts;
+        for (int k = 0; k < 10; ++k) {
+          double a = kPi + kPi * k / 9.0;
+          double rr = r * jitter[static_cast<size_t>(k)];
+          pts.push_back({px + std::cos(a) * rr, base + std::sin(a) * rr * squash * 1.6});
+        }
+        pts.push_back({px + r, base + r * 0.3});
+        pts.push_back({px - r, base + r * 0.3});
+        SmoothPath(cr_, pts, true);
+        Sticker(tint, stroke, ow, base - r * squash * 1.6, base);
+        // Moss or highlight on top.
+        cairo_save(cr_);
+        cairo_translate(cr_, px - r * 0.25, base - r * squash * 1.1);
+        cairo_scale(cr_, r * 0.45, r * 0.16);
+        cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr_);
+        SetColor(cr_, {1, 1, 1, 0.18});
+        cairo_fill(cr_);
+      });
+    }
+  }
+
+  void Branch(Pt from, double angle, double len, double width, int depth, Noise& rng, std::vector<Pt>& tips) {
+    Pt to = from + Pt{std::cos(angle), std::sin(angle)} * len;
+    cairo_move_to(cr_, from.x, from.y);
+    Pt mid = Lerp(from, to, 0.5) + Pt{rng.Range(-0.1, 0.1) * len, 0};
+    cairo_curve_to(cr_, mid.x, mid.y, mid.x, mid.y, to.x, to.y);
+    tips.push_back(to);
+    if (depth <= 0) return;
+    int kids = 2 + (rng.Next() > 0.6 ? 1 : 0);
+    for (int k = 0; k < kids; ++k) {
+      double a = angle + rng.Range(-0.7, 0.7);
+      Branch(to, a, len * rng.Range(0.6, 0.8), width * 0.75, depth - 1, rng, tips);
+    }
+    (void)width;
+  }
+
+  void Corals(const Params& l, Noise& rng) {
+    int count = static_cast<int>(l.Num("count", 8));
+    double base = l.Num("base", 0.97) * H_;
+    double s0 = l.Num("min", 0.05) * H_, s1 = l.Num("max", 0.12) * H_;
+    Params colors = l.Sub("colors");
+    std::vector<Color> palette;
+    for (size_t i = 0; i < colors.Size(); ++i) palette.push_back(colors.At(i).AsCol());
+    if (palette.empty()) palette = {{1, 0.45, 0.5, 1}, {1, 0.7, 0.3, 1}, {0.7, 0.4, 0.9, 1}};
+    double ow = l.Num("outline", outline_);
+    Params kinds = l.Sub("kinds");
+    std::vector<std::string> kindList;
+    for (size_t i = 0; i < kinds.Size(); ++i) kindList.push_back(kinds.At(i).Raw().get<std::string>());
+    if (kindList.empty()) kindList = {"branch", "fan", "brain", "tube"};
+    for (int i = 0; i < count; ++i) {
+      double x = (i + rng.Range(0.0, 1.0)) * W_ / count;
+      double size = rng.Range(s0, s1);
+      Color c = palette[static_cast<size_t>(rng.Next() * palette.size()) % palette.size()];
+      std::string kind = kindList[static_cast<size_t>(rng.Next() * kindList.size()) % kindList.size()];
+      uint64_t seed = static_cast<uint64_t>(rng.Next() * 1e9);
+      Color stroke = c.Darker(0.6);
+      Wrapped(x, size * 1.6, [&](double px) {
+        Noise local(seed);
+        if (kind == "branch") {
+          std::vector<Pt> tips;
+          double w = size * 0.16;
+          Branch({px, base}, -kPi / 2 + local.Range(-0.2, 0.2), size * 0.45, w, 3, local, tips);
+          cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+          cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+          cairo_path_t* path = cairo_copy_path(cr_);
+          cairo_set_line_width(cr_, w + ow * 2);
+          SetColor(cr_, stroke);
+          cairo_stroke(cr_);
+          cairo_append_path(cr_, path);
+          cairo_set_line_width(cr_, w);
+          SetColor(cr_, c);
+          cairo_stroke(cr_);
+          cairo_path_destroy(path);
+          for (const Pt& t : tips) {
+            cairo_arc(cr_, t.x - w * 0.15, t.y - w * 0.15, w * 0.22, 0, 2 * kPi);
+            SetColor(cr_, c.Lighter(0.4));
+            cairo_fill(cr_);
+          }
+        } else if (kind == "fan") {
+          std::vector<Pt> pts = {{px - size * 0.1, base}, {px - size * 0.75, base - size * 0.7},
+                                 {px - size * 0.55, base - size * 1.15}, {px, base - size * 1.3},
+                                 {px + size * 0.55, base - size * 1.15}, {px + size * 0.75, base - size * 0.7},
+                                 {px + size * 0.1, base}};
+          SmoothPath(cr_, pts, true);
+          cairo_path_t* fan = cairo_copy_path(cr_);
+          Sticker(c, stroke, ow, base - size * 1.3, base);
+          cairo_save(cr_);
+          cairo_append_path(cr_, fan);
+          cairo_clip(cr_);
+          SetColor(cr_, c.Darker(0.3).WithAlpha(0.55));
+          cairo_set_line_width(cr_, std::max(1.5, size * 0.03));
+          for (int k = 0; k < 9; ++k) {
+            double a = -kPi + kPi * (k + 0.5) / 9;
+            cairo_move_to(cr_, px, base);
+            cairo_line_to(cr_, px + std::cos(a) * size * 1.4, base + std::sin(a) * size * 1.4);
+          }
+          for (int k = 1; k < 4; ++k) {
+            cairo_new_sub_path(cr_);
+            cairo_arc(cr_, px, base, size * 0.33 * k, -kPi, 0);
+          }
+          cairo_stroke(cr_);
+          cairo_restore(cr_);
+          cairo_path_destroy(fan);
+        } else if (kind == "brain") {
+          double r = size * 0.55;
+          cairo_save(cr_);
+          cairo_translate(cr_, px, base - r * 0.45);
+          cairo_scale(cr_, r, r * 0.7);
+          cairo_arc(cr_, 0, 0, 1, kPi * 0.95, kPi * 2.05);
+          cairo_close_path(cr_);
+          cairo_restore(cr_);
+          cairo_path_t* dome = cairo_copy_path(cr_);
+          Sticker(c, stroke, ow, base - r * 1.2, base);
+          cairo_save(cr_);
+          cairo_append_path(cr_, dome);
+          cairo_clip(cr_);
+          SetColor(cr_, c.Darker(0.35).WithAlpha(0.6));
+          cairo_set_line_width(cr_, std::max(1.5, r * 0.06));
+          for (int k = 0; k < 6; ++k) {
+            double y = base - r * 0.1 - k * r * 0.2;
+            cairo_move_to(cr_, px - r, y);
+            for (int s = 0; s <= 10; ++s)
+              cairo_line_to(cr_, px - r + 2 * r * s / 10.0, y + std::sin(s * 1.6 + k) * r * 0.06);
+          }
+          cairo_stroke(cr_);
+          cairo_restore(cr_);
+          cairo_path_destroy(dome);
+        } else if (kind == "tube") {
+          int tubes = 3 + static_cast<int>(local.Next() * 3);
+          for (int k = 0; k < tubes; ++k) {
+            double tx = px + (k - (tubes - 1) / 2.0) * size * 0.24;
+            double th = size * local.Range(0.6, 1.2);
+            double tw = size * 0.11;
+            cairo_rectangle(cr_, tx - tw, base - th, tw * 2, th);
+            Sticker(c, stroke, ow, base - th, base, 0.4);
+            cairo_save(cr_);
+            cairo_translate(cr_, tx, base - th);
+            cairo_scale(cr_, tw, tw * 0.45);
+            cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr_);
+            Sticker(c.Darker(0.45), stroke, ow * 0.6, base - th - tw, base - th + tw, 0.2);
+          }
+        } else if (kind == "anemone") {
+          int arms = 9;
+          for (int k = 0; k < arms; ++k) {
+            double a = -kPi + kPi * (k + 0.5) / arms;
+            Pt tip{px + std::cos(a) * size * 0.8, base - size * 0.2 + std::sin(a) * size * 0.9};
+            cairo_move_to(cr_, px, base - size * 0.15);
+            cairo_curve_to(cr_, px + std::cos(a) * size * 0.3, base - size * 0.5, tip.x, tip.y + size * 0.2, tip.x, tip.y);
+          }
+          cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+          cairo_path_t* path = cairo_copy_path(cr_);
+          cairo_set_line_width(cr_, size * 0.12 + ow * 2);
+          SetColor(cr_, stroke);
+          cairo_stroke(cr_);
+          cairo_append_path(cr_, path);
+          cairo_set_line_width(cr_, size * 0.12);
+          SetColor(cr_, c);
+          cairo_stroke(cr_);
+          cairo_path_destroy(path);
+        } else {
+          l.Fail("kinds", "unknown coral kind \"" + kind + "\" (branch, fan, brain, tube, anemone)");
+        }
+      });
+    }
+  }
+
+  cairo_t* cr_;
+  const Params& p_;
+  double W_, H_, outline_;
+};
+
+}  // namespace
+
+void PaintBackdrop(cairo_t* cr, const LookDef& look, const Params& params, FrameInfo& info) {
+  Backdrop b(cr, look, params);
+  info.fixedCanvas = true;
+  info.x0 = 0;
+  info.y0 = 0;
+  info.w = b.W();
+  info.h = b.H();
+  b.Paint();
+}
+
+}  // namespace murkwell::paint
