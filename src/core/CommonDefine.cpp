@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/FunFacts.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
@@ -32,6 +33,8 @@ const std::string& CommonDefine::Link_Store() {
   }();
   return link;
 }
+
+const std::vector<std::string>& CommonDefine::FunfactTexts() { return FunFactTexts(); }
 
 Event<ControlType>& CommonDefine::UpdateControl() {
   static Event<ControlType> event = MakeEvent<ControlType>();

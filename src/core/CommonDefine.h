@@ -24,6 +24,8 @@ class CommonDefine {
   static inline const std::string Key_LeaderBoard_ID = "Brinefin";
   // The game's own store page; a setting (environment MURKWELL_STORE_LINK overrides the default).
   static const std::string& Link_Store();
+  // The 102 fun facts of the waiting screens, repeats included.
+  static const std::vector<std::string>& FunfactTexts();
 
   // --- stored keys ---------------------------------------------------------------------
   static constexpr const char* Key_Current_Stage = "Current_Stage";

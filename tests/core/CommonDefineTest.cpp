@@ -121,3 +121,9 @@ TEST(TransformExtension, LookAt2DFacesTheTargetByItsForwardAxis) {
   h.Create("a", &t);
   EXPECT_EQ(TransformExtension::GetChildren(t.gameObject()).size(), 1u);
 }
+
+TEST(CommonDefine, FunFactsKeepTheirRepeats) {
+  const auto& facts = CommonDefine::FunfactTexts();
+  ASSERT_EQ(facts.size(), 102u);
+  EXPECT_EQ(facts[20], facts[1]);
+}
