@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -32,6 +33,9 @@ constexpr const char* kCreateTable =
     "value ANY NOT NULL CHECK (typeof(value) IN ('integer', 'real', 'text') AND "
     "(typeof(value) <> 'integer' OR value BETWEEN -2147483648 AND 2147483647))"
     ") STRICT, WITHOUT ROWID";
+
+// Tables other parts of the platform keep in the same file; each owner checks its own layout.
+constexpr std::array<const char*, 1> kCompanionTables = {"analytics_events"};
 
 constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
@@ -85,6 +89,7 @@ struct CurrentSlot {
   CurrentSlot() { Log::RemoveListener(0); }
   std::mutex mutex;
   std::unique_ptr<SettingsStore> store;
+  SettingsStore::WriteObserver currentObserver;
 };
 
 CurrentSlot& Slot() {
@@ -224,6 +229,11 @@ SettingsStore::OpenResult SettingsStore::CheckLayout(bool& blank, std::string& p
     problem = "has an unknown layout version " + (layoutVersion.empty() ? std::string("?") : layoutVersion[0]);
     return OpenResult::Bad;
   }
+  std::erase_if(schema, [](const std::string& row) {
+    return std::any_of(kCompanionTables.begin(), kCompanionTables.end(), [&](const char* table) {
+      return row.starts_with(std::string("table ") + table + ": ");
+    });
+  });
   if (schema != std::vector<std::string>{std::string("table settings: ") + kCreateTable}) {
     problem = "does not have the settings table laid out as expected";
     return OpenResult::Bad;
@@ -405,8 +415,21 @@ void SettingsStore::DeleteAll() {
   for (const auto& key : removed) Notify(key, "null");
 }
 
+void SettingsStore::SetCurrentWriteObserver(WriteObserver observer) {
+  CurrentSlot& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  slot.currentObserver = std::move(observer);
+}
+
 void SettingsStore::Notify(const std::string& key, const std::string& json) const {
   if (observer_) observer_(key, json);
+  WriteObserver current;
+  {
+    CurrentSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    if (slot.store.get() == this) current = slot.currentObserver;
+  }
+  if (current) current(key, json);
 }
 
 // --- saving -------------------------------------------------------------------

@@ -16,6 +16,10 @@
 //   half-saved batch. Pending changes are lost on a kill. Destroying the store saves them.
 //   The store reads the file once, when it opens; it assumes it is the file's only writer.
 //
+// Companion tables
+//   Other parts of the platform may keep a table of their own in the same file (the local
+//   analytics log, "analytics_events"); the layout check leaves those tables alone.
+//
 // Bad files
 //   A file that is not SQLite, fails SQLite's integrity check, or is a SQLite database laid out
 //   differently from ours (another program's tables, a wrong schema) is renamed to
@@ -80,6 +84,9 @@ class SettingsStore {
   bool HasPendingChanges() const { return deleteAllPending_ || !pending_.empty(); }
 
   void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+  // Hears the writes of whichever store is the process-wide one, now and after SetCurrent (the
+  // trace uses it). Does not open the store. Independent of each store's own observer.
+  static void SetCurrentWriteObserver(WriteObserver observer);
 
   const std::filesystem::path& File() const { return file_; }
   // False when the file could not be opened and values live in memory only.
