@@ -1,0 +1,150 @@
+#pragma once
+// Touches, mouse, keys and wheel, read by the game once per frame.
+//
+//   for (int i = 0; i < Input::touchCount(); ++i) { Touch t = Input::GetTouch(i); ... }
+//   if (Input::GetMouseButtonDown(0)) ...;  Vector3 p = Input::mousePosition();
+//   if (Input::GetKeyDown(Key::Escape)) ...
+//
+// Positions are screen pixels from the lower-left corner, y up. The mouse's left button held down
+// is touch 0 (fingerId 0); fingers of a real touch screen are touches with fingerIds from 1. A
+// touch is Began in the frame it goes down, Moved or Stationary while it is held, Ended in the
+// frame it is lifted and gone the frame after. A touch that goes down and up between two frames
+// still shows Began in one frame and Ended in the next.
+//
+// Backends (and the test harness) push raw events with the Push* functions; they are applied at
+// the start of the next frame by the InputSystem module, which also sends pointer events to the
+// widgets (see PointerTarget.h).
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Math.h"
+
+namespace murkwell {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;       // this frame
+  Vector2 deltaPosition;  // since the last frame
+  Vector2 startPosition;  // where it went down
+  float deltaTime = 0;    // seconds since the touch last changed
+  TouchPhase phase = TouchPhase::Began;
+  int tapCount = 1;
+};
+
+enum class Key : std::uint8_t {
+  None,
+  Space, Escape, Return, Backspace, Tab,
+  Left, Right, Up, Down,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Count
+};
+
+class Input {
+ public:
+  // --- what the game reads -------------------------------------------------------------------
+  static int touchCount();
+  static Touch GetTouch(int index);  // by index into this frame's touches; a default Touch when out of range
+  static const std::vector<Touch>& touches();
+  static bool touchSupported();      // a real touch screen was seen
+
+  // Buttons: 0 left, 1 right, 2 middle.
+  static bool GetMouseButtonDown(int button);  // went down this frame
+  static bool GetMouseButton(int button);      // held
+  static bool GetMouseButtonUp(int button);    // went up this frame
+  static Vector3 mousePosition();              // z = 0
+  static Vector2 mouseScrollDelta();           // this frame's wheel steps (y > 0: away from the user)
+
+  static bool GetKeyDown(Key key);
+  static bool GetKey(Key key);
+  static bool GetKeyUp(Key key);
+  static bool anyKeyDown();
+
+  // --- raw events (backends, the harness) ----------------------------------------------------------
+  static void PushMouseMove(Vector2 position);
+  static void PushMouseButton(int button, bool down, Vector2 position);
+  static void PushWheel(Vector2 steps);
+  // A finger of a touch screen; fingerId >= 1 (0 belongs to the mouse).
+  static void PushFingerDown(int fingerId, Vector2 position);
+  static void PushFingerMove(int fingerId, Vector2 position);
+  static void PushFingerUp(int fingerId, Vector2 position);
+  static void PushKey(Key key, bool down);
+};
+
+class PointerTarget;
+
+// The module that applies the pushed events each frame (BeginFrame, first of all modules) and
+// dispatches pointer events to widgets.
+class InputSystem final : public EngineModule {
+ public:
+  static constexpr int kModuleOrder = -1000;
+
+  // Install with engine.AdoptModule(std::make_unique<InputSystem>(), InputSystem::kModuleOrder).
+  InputSystem() = default;
+  InputSystem(const InputSystem&) = delete;
+  InputSystem& operator=(const InputSystem&) = delete;
+
+  // The input of the running engine, or nullptr.
+  static InputSystem* Current();
+
+  void BeginFrame() override;
+
+  // --- state, as Input reports it --------------------------------------------------------------
+  const std::vector<Touch>& touches() const { return touches_; }
+  bool mouseDown(int b) const { return b >= 0 && b < 3 && down_[b]; }
+  bool mouseHeld(int b) const { return b >= 0 && b < 3 && held_[b]; }
+  bool mouseUp(int b) const { return b >= 0 && b < 3 && up_[b]; }
+  Vector2 mousePosition() const { return mouse_; }
+  Vector2 scroll() const { return scroll_; }
+  bool keyDown(Key k) const { return keyDown_[Index(k)]; }
+  bool keyHeld(Key k) const { return keyHeld_[Index(k)]; }
+  bool keyUp(Key k) const { return keyUp_[Index(k)]; }
+  bool anyKeyDown() const { return anyKeyDown_; }
+  bool touchSupported() const { return touchSupported_; }
+
+  // --- raw events --------------------------------------------------------------------------------------
+  struct RawEvent {
+    enum class Type { MouseMove, MouseButton, Wheel, FingerDown, FingerMove, FingerUp, Key } type;
+    int id = 0;  // button, fingerId
+    bool down = false;
+    Key key = Key::None;
+    Vector2 position;
+  };
+  void Push(const RawEvent& e) { pending_.push_back(e); }
+
+  // Drops every touch, button and key (the window lost focus).
+  void Reset();
+
+ private:
+  static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+  struct Pointer {
+    int fingerId;
+    Vector2 position, lastPosition, start;
+    bool began = false, moved = false, ended = false, endPending = false;
+    double lastChange = 0;
+  };
+  void Apply(const RawEvent& e);
+  Pointer* FindPointer(int fingerId);
+  void PointerDown(int fingerId, Vector2 position);
+  void PointerMove(int fingerId, Vector2 position);
+  void PointerUp(int fingerId, Vector2 position);
+
+  std::vector<RawEvent> pending_;
+  std::vector<Pointer> pointers_;
+  std::vector<Touch> touches_;
+  std::array<bool, 3> down_{}, held_{}, up_{};
+  Vector2 mouse_;
+  Vector2 scroll_;
+  std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
+  bool anyKeyDown_ = false;
+  bool touchSupported_ = false;
+};
+
+}  // namespace murkwell

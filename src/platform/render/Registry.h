@@ -1,0 +1,55 @@
+#pragma once
+// Front-end internal: lists of live things (cameras, draw sources, animators, pointer targets)
+// kept per engine. Entries are added while a component is enabled and removed when it is disabled
+// or destroyed, so the lists never hold a dead pointer.
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace murkwell::detail {
+
+template <class T>
+class Registry {
+ public:
+  void Add(T* item) {
+    if (!Engine::HasCurrent()) return;
+    Engine* engine = &Engine::Current();
+    for (auto& e : entries_)
+      if (e.item == item) {
+        e.engine = engine;
+        return;
+      }
+    entries_.push_back({engine, item});
+  }
+  void Remove(T* item) {
+    std::erase_if(entries_, [item](const Entry& e) { return e.item == item; });
+  }
+  // The items of `engine` in the order they were added.
+  std::vector<T*> Of(const Engine* engine) const {
+    std::vector<T*> out;
+    for (auto& e : entries_)
+      if (e.engine == engine) out.push_back(e.item);
+    return out;
+  }
+  std::vector<T*> OfCurrent() const {
+    return Engine::HasCurrent() ? Of(&Engine::Current()) : std::vector<T*>{};
+  }
+
+ private:
+  struct Entry {
+    Engine* engine;
+    T* item;
+  };
+  std::vector<Entry> entries_;
+};
+
+// Function-local statics so the lists exist before any static component registers.
+template <class T>
+Registry<T>& RegistryOf() {
+  static Registry<T> registry;
+  return registry;
+}
+
+}  // namespace murkwell::detail

@@ -1,0 +1,59 @@
+#pragma once
+// Draws one sprite at its object's position, rotation and scale. The sprite is mirrored about its
+// pivot by flipX / flipY, tinted by color (alpha included) and drawn by every camera that sees
+// the object's layer, ordered by sorting layer and order (see DrawItem.h).
+
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "platform/render/Rect.h"
+#include "platform/render/DrawItem.h"
+#include "platform/render/Sprite.h"
+
+namespace murkwell {
+
+class SpriteRenderer final : public ComponentOf<SpriteRenderer>, public DrawSource {
+ public:
+  static constexpr const char* kTypeName = "SpriteRenderer";
+
+  const Sprite* sprite() const;
+  // The sprite by name ("" shows nothing); an unknown name shows nothing and is logged once.
+  void SetSprite(std::string_view name);
+  void SetSprite(const Sprite* sprite);
+  const std::string& spriteName() const { return spriteName_; }
+
+  Color color() const { return color_; }
+  void SetColor(Color c) { color_ = c; }
+  bool flipX() const { return flipX_; }
+  void SetFlipX(bool flip) { flipX_ = flip; }
+  bool flipY() const { return flipY_; }
+  void SetFlipY(bool flip) { flipY_ = flip; }
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  const std::string& sortingLayerName() const { return sortingLayerName_; }
+  void SetSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
+
+  // The world box around the drawn sprite (after scale, rotation and flip); zero size at the
+  // object's position when there is no sprite.
+  Bounds bounds() const;
+  // True while the sprite is inside the view of an enabled camera that sees its layer and the
+  // renderer is active and enabled.
+  bool isVisible() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void CollectDraws(DrawList& out) override;
+  void DeclareFields(FieldVisitor& f) override;
+
+ private:
+  std::string spriteName_;
+  mutable const Sprite* sprite_ = nullptr;
+  mutable bool resolved_ = true;  // sprite_ matches spriteName_
+  Color color_ = Color::White();
+  bool flipX_ = false, flipY_ = false;
+  std::string sortingLayerName_ = "Default";
+  int sortingOrder_ = 0;
+};
+
+}  // namespace murkwell
