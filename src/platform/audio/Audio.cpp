@@ -7,12 +7,14 @@
 #include "platform/Log.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/HeadlessAudio.h"
+#include "platform/data/AssetPaths.h"
 
 namespace murkwell {
 namespace {
 
 struct AudioState {
   std::unique_ptr<AudioBackend> backend;
+  std::uint64_t rootsVersion = 0;  // the resource roots the cached clips were found under
   // Null entries are paths already found missing or unreadable (and warned about).
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
 };
@@ -47,19 +49,24 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
 
 std::shared_ptr<const AudioClip> Audio::LoadClip(std::string_view resourcePath) {
   AudioState& s = State();
+  if (s.rootsVersion != AssetRootsVersion()) {
+    s.clips.clear();
+    s.rootsVersion = AssetRootsVersion();
+  }
   if (auto it = s.clips.find(resourcePath); it != s.clips.end()) return it->second;
 
   std::shared_ptr<const AudioClip> clip;
   std::string key(resourcePath);
-  if (auto file = FindAudioFile(resourcePath)) {
+  AudioFileLookup found = FindAudioFile(resourcePath);
+  if (found.file) {
     std::string problem;
-    if (auto info = ProbeAudioFile(*file, problem))
-      clip = std::make_shared<AudioClip>(LastPart(resourcePath), key, *file, info->length, info->frequency,
+    if (auto info = ProbeAudioFile(*found.file, problem))
+      clip = std::make_shared<AudioClip>(LastPart(resourcePath), key, *found.file, info->length, info->frequency,
                                          info->channels);
     else
-      Log::Warning("sound \"" + key + "\": " + file->string() + " " + problem + "; it plays nothing");
+      Log::Warning("sound \"" + key + "\": " + DisplayPath(*found.file) + " " + problem + "; it plays nothing");
   } else {
-    Log::Warning("sound \"" + key + "\": no .wav or .ogg file for it in the resource folders; it plays nothing");
+    Log::Warning("sound \"" + key + "\" " + found.problem + "; it plays nothing");
   }
   s.clips.emplace(std::move(key), clip);
   return clip;

@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <mutex>
+#include <vector>
+
+#include "platform/data/AssetPaths.h"
 
 namespace murkwell {
 namespace {
 
 // The tail of an Ogg file searched for its last page (a page is at most about 64 KiB).
 constexpr std::size_t kOggTailBytes = 70000;
-constexpr const char* kExtensions[] = {".wav", ".ogg"};
 
 std::uint32_t U32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -117,46 +118,6 @@ std::optional<AudioFileInfo> ProbeOgg(std::ifstream& in, std::string& problem) {
   return std::nullopt;
 }
 
-struct Roots {
-  std::mutex mutex;
-  std::vector<std::filesystem::path> roots;
-};
-
-Roots& RootList() {
-  static Roots r;
-  return r;
-}
-
-std::vector<std::filesystem::path> DefaultRoots() {
-  std::vector<std::filesystem::path> roots;
-#ifdef MURKWELL_GENERATED_DIR
-  roots.emplace_back(MURKWELL_GENERATED_DIR);
-#endif
-#ifdef MURKWELL_ASSETS_DIR
-  roots.emplace_back(MURKWELL_ASSETS_DIR);
-#endif
-  return roots;
-}
-
-bool StaysInside(std::string_view resourcePath) {
-  if (resourcePath.empty()) return false;
-  std::filesystem::path p{std::string(resourcePath)};
-  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-  for (const auto& part : p)
-    if (part == "..") return false;
-  return true;
-}
-
-bool Within(const std::filesystem::path& file, const std::filesystem::path& root) {
-  std::error_code error;
-  auto f = std::filesystem::weakly_canonical(file, error);
-  if (error) return false;
-  auto r = std::filesystem::weakly_canonical(root, error);
-  if (error) return false;
-  auto [rootEnd, fileIt] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
-  return rootEnd == r.end();
-}
-
 }  // namespace
 
 std::optional<AudioFileInfo> ProbeAudioFile(const std::filesystem::path& file, std::string& problem) {
@@ -180,29 +141,17 @@ std::optional<AudioFileInfo> ProbeAudioFile(const std::filesystem::path& file, s
   return info;
 }
 
-std::optional<std::filesystem::path> FindAudioFile(std::string_view resourcePath) {
-  if (!StaysInside(resourcePath)) return std::nullopt;
-  std::vector<std::filesystem::path> roots;
-  {
-    Roots& r = RootList();
-    std::lock_guard lock(r.mutex);
-    roots = r.roots.empty() ? DefaultRoots() : r.roots;
+AudioFileLookup FindAudioFile(std::string_view resourcePath) {
+  ResourceLookup found = LookUpResource(resourcePath, {".wav", ".ogg"});
+  switch (found.status) {
+    case ResourceLookup::Status::Found:
+      return {found.file, {}};
+    case ResourceLookup::Status::Refused:
+      return {std::nullopt, "is not a usable resource path (" + found.reason + ")"};
+    case ResourceLookup::Status::Missing:
+      break;
   }
-  for (const auto& root : roots) {
-    for (const char* extension : kExtensions) {
-      std::filesystem::path file = root / std::string(resourcePath);
-      file += extension;
-      std::error_code error;
-      if (std::filesystem::is_regular_file(file, error) && Within(file, root)) return file;
-    }
-  }
-  return std::nullopt;
-}
-
-void SetAudioRoots(std::vector<std::filesystem::path> roots) {
-  Roots& r = RootList();
-  std::lock_guard lock(r.mutex);
-  r.roots = std::move(roots);
+  return {std::nullopt, "has no .wav or .ogg file in " + AssetsDir().string() + " or " + GeneratedDir().string()};
 }
 
 }  // namespace murkwell

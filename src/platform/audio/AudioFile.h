@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace murkwell {
 
@@ -22,12 +21,12 @@ struct AudioFileInfo {
 // used; the problem reads after the file's name: "is not a WAV or Ogg Vorbis file".
 std::optional<AudioFileInfo> ProbeAudioFile(const std::filesystem::path& file, std::string& problem);
 
-// The file behind a sound's resource path ("Audios/SE_Button" -> .../Audios/SE_Button.wav or
-// .ogg). Looks through the resource roots: by default the build's generated folder, then the
-// assets folder. nullopt when no root has it, or when the path leaves its root (absolute, "..").
-std::optional<std::filesystem::path> FindAudioFile(std::string_view resourcePath);
-
-// Replaces the roots FindAudioFile looks through (tests); an empty list restores the defaults.
-void SetAudioRoots(std::vector<std::filesystem::path> roots);
+// Where a sound's resource path ("Audios/SE_Button") leads: <root>/Audios/SE_Button.wav or .ogg
+// in the assets root, then the generated root (platform/data/AssetPaths.h).
+struct AudioFileLookup {
+  std::optional<std::filesystem::path> file;
+  std::string problem;  // when there is no file: why
+};
+AudioFileLookup FindAudioFile(std::string_view resourcePath);
 
 }  // namespace murkwell

@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include "platform/device/Services.h"
+
 namespace murkwell {
 
 Harness::Harness(float frameTime) : engine_(std::make_unique<Engine>()), frameTime_(frameTime) {
   Log::SetEcho(false);
+  // Fresh headless audio and device backends for every test, with the trace kept in memory.
+  InstallHeadlessServices(*engine_);
 }
 
 Harness::~Harness() {

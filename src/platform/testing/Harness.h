@@ -1,6 +1,7 @@
 #pragma once
 // A headless engine for tests: build objects in code or load a scene, step frames at a fixed
-// frame time, and read what was logged.
+// frame time, and read what was logged. Each harness installs fresh headless audio and device
+// backends (platform/device/Services.h); what they were asked is in Trace::Recorded().
 
 #include <memory>
 #include <string>
