@@ -142,11 +142,12 @@ void PaintStyled(cairo_t* cr, const Params& style, double defaultWidth) {
       cairo_append_path(cr, path);
       cairo_clip(cr);
       double w = x1 - x0, h = y1 - y0;
+      cairo_matrix_t m;
+      cairo_get_matrix(cr, &m);
       cairo_translate(cr, x0 + w * 0.42, y0 + h * 0.26);
       cairo_scale(cr, w * 0.36, h * 0.18);
       cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-      cairo_restore(cr);
-      cairo_save(cr);
+      cairo_set_matrix(cr, &m);
       cairo_pattern_t* pat = cairo_pattern_create_linear(0, y0, 0, y0 + h * 0.45);
       cairo_pattern_add_color_stop_rgba(pat, 0, 1, 1, 1, gloss);
       cairo_pattern_add_color_stop_rgba(pat, 1, 1, 1, 1, 0);
@@ -154,7 +155,6 @@ void PaintStyled(cairo_t* cr, const Params& style, double defaultWidth) {
       cairo_fill(cr);
       cairo_pattern_destroy(pat);
       cairo_restore(cr);
-      cairo_reset_clip(cr);
     }
   }
 
@@ -165,11 +165,32 @@ void PaintStyled(cairo_t* cr, const Params& style, double defaultWidth) {
     cairo_stroke(cr);
   }
 
-  if (group) {
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, opacity);
-  }
+  if (group) PopGroupWithAlpha(cr, opacity);
   cairo_path_destroy(path);
+}
+
+void PopGroupWithAlpha(cairo_t* cr, double alpha) {
+  cairo_pattern_t* group = cairo_pop_group(cr);
+  cairo_surface_t* surface = nullptr;
+  double x = 0, y = 0, w = 0, h = 0;
+  if (cairo_pattern_get_surface(group, &surface) == CAIRO_STATUS_SUCCESS &&
+      cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_RECORDING) {
+    cairo_recording_surface_ink_extents(surface, &x, &y, &w, &h);
+  } else {
+    cairo_clip_extents(cr, &x, &y, &w, &h);
+    w -= x;
+    h -= y;
+  }
+  if (w > 0 && h > 0) {
+    cairo_save(cr);
+    cairo_set_source(cr, group);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+  }
+  cairo_pattern_destroy(group);
 }
 
 void Glow(cairo_t* cr, Pt at, double radius, const Color& c) {

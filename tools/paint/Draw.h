@@ -52,6 +52,10 @@ void SetShadedFill(cairo_t* cr, const Color& c, double amount, double y0, double
 // overlapping parts of one shape merge. The path is consumed.
 void PaintStyled(cairo_t* cr, const Params& style, double defaultWidth);
 
+// Ends a cairo_push_group and paints the group at the given opacity, clipped to its ink so that
+// it stays bounded on the unbounded recording surfaces the frames are drawn into.
+void PopGroupWithAlpha(cairo_t* cr, double alpha);
+
 // A soft round glow of a colour at a point.
 void Glow(cairo_t* cr, Pt at, double radius, const Color& c);
 

@@ -90,10 +90,7 @@ private:
         cairo_clip(cr_);
       }
       List(s.Sub("group"), style);
-      if (layer) {
-        cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, opacity);
-      }
+      if (layer) PopGroupWithAlpha(cr_, opacity);
     } else if (s.Has("use")) {
       std::string name = s.Str("use", "");
       if (!look_.defs.contains(name)) s.Fail("use", "no shape \"" + name + "\" in defs or _defs.json");
@@ -118,10 +115,7 @@ private:
       if (layer) cairo_push_group(cr_);
       if (body.IsArray()) List(body, style);
       else Shape(body, style);
-      if (layer) {
-        cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, opacity);
-      }
+      if (layer) PopGroupWithAlpha(cr_, opacity);
     } else if (s.Has("glow")) {
       Params g = s.Sub("glow");
       Glow(cr_, {g.Num(0), g.Num(1)}, g.Num(2), s.Col("fill", {1, 1, 1, 0.6}));
