@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace murkwell {
 
@@ -106,8 +107,17 @@ inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}, {}}; }
 // Resumes at the end of this frame, after rendering.
 inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}, {}}; }
 // Resumes in the first routine pass where `predicate` holds (tested once per frame).
-inline WaitAwaiter WaitUntil(std::function<bool()> predicate) {
-  return {WaitKind::Until, 0, std::move(predicate), {}};
+//
+// A condition written inside the co_await may capture only references, pointers and plain
+// values: g++ 12 destroys the captured objects of a lambda in a co_await expression twice. To
+// wait on a shared_ptr, string or future, keep it in a local of the routine and capture that by
+// reference:   auto status = Check();  co_await WaitUntil([&status] { return Ready(status); });
+template <class F>
+WaitAwaiter WaitUntil(F&& predicate) {
+  using Condition = std::remove_cvref_t<F>;
+  static_assert(!std::is_rvalue_reference_v<F&&> || std::is_trivially_destructible_v<Condition>,
+                "capture references or plain values in a co_await WaitUntil condition (see Routine.h)");
+  return {WaitKind::Until, 0, std::function<bool()>(std::forward<F>(predicate)), {}};
 }
 // Resumes once another started routine has finished or been stopped.
 WaitAwaiter WaitRoutine(const RoutineHandle& other);
