@@ -46,7 +46,7 @@ struct Outcome {
     double seconds = 0.0;
     double peakDb = 0.0;
     double rmsDb = 0.0;
-    double seamJump = 0.0;  // |last frame - first frame| of a loop
+    double seamRank = 0.0;  // how the step from the last frame to the first ranks among all steps
     bool looped = false;
 };
 
@@ -72,14 +72,19 @@ double SeamJump(const Stereo& audio) {
     return std::max(std::abs(audio.left[last] - audio.left[0]), std::abs(audio.right[last] - audio.right[0]));
 }
 
-// The largest jump between neighbouring frames inside the sound, to compare the seam against.
-double TypicalJump(const Stereo& audio) {
-    double sum = 0.0;
-    for (size_t i = 1; i < audio.frames(); ++i) sum += std::abs(audio.left[i] - audio.left[i - 1]);
-    return audio.frames() > 1 ? sum / double(audio.frames() - 1) : 0.0;
+// Share of the steps between neighbouring frames inside the sound that are
+// smaller than `jump`: a seam that clicks stands out beyond all of them.
+double JumpRank(const Stereo& audio, double jump) {
+    if (audio.frames() < 2) return 0.0;
+    size_t below = 0;
+    for (size_t i = 1; i < audio.frames(); ++i) {
+        const double step = std::max(std::abs(audio.left[i] - audio.left[i - 1]), std::abs(audio.right[i] - audio.right[i - 1]));
+        if (step < jump) ++below;
+    }
+    return double(below) / double(audio.frames() - 1);
 }
 
-Outcome Render(const Recipe& recipe, const fs::path& outDir) {
+Outcome Render(const Recipe& recipe, const fs::path& outDir, bool musicAsWav) {
     Outcome o;
     o.name = recipe.name;
     Stereo audio(0);
@@ -94,13 +99,14 @@ Outcome Render(const Recipe& recipe, const fs::path& outDir) {
         audio = RenderMusic(std::get<MusicRecipe>(recipe.body));
         channels = 2;
         o.looped = true;
-        o.path = (outDir / (recipe.name + ".ogg")).string();
-        WriteOgg(o.path, audio, channels, kOggQuality);
+        o.path = (outDir / (recipe.name + (musicAsWav ? ".wav" : ".ogg"))).string();
+        if (musicAsWav) WriteWav(o.path, audio, channels);
+        else WriteOgg(o.path, audio, channels, kOggQuality);
     }
     o.seconds = double(audio.frames()) / kSampleRate;
     o.peakDb = GainToDb(PeakOf(audio));
     o.rmsDb = GainToDb(LoudestWindowRms(audio, 0.0, o.looped));
-    o.seamJump = o.looped ? SeamJump(audio) / std::max(TypicalJump(audio), 1e-9) : 0.0;
+    o.seamRank = o.looped ? JumpRank(audio, SeamJump(audio)) : 0.0;
     return o;
 }
 
@@ -112,7 +118,7 @@ int main(int argc, char** argv) {
     std::string outDir;
     std::string stamp;
     std::vector<std::string> only;
-    bool list = false, check = false, quiet = false;
+    bool list = false, check = false, quiet = false, musicAsWav = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     app.add_option("--recipes", recipesDir, "folder of the recipes (*.json)")->check(CLI::ExistingDirectory);
     app.add_option("--out", outDir, "folder the sounds are written to");
@@ -122,6 +128,7 @@ int main(int argc, char** argv) {
     app.add_flag("--list", list, "list every sound name with its recipe");
     app.add_flag("--check", check, "read every recipe and report faults; render nothing");
     app.add_flag("--quiet", quiet, "print only problems and the summary");
+    app.add_flag("--music-as-wav", musicAsWav, "write music as stereo WAV instead of Ogg Vorbis (for inspection)");
     CLI11_PARSE(app, argc, argv);
     if (!list && !check && outDir.empty()) {
         std::cerr << "murkwell_synth: give --out (or --check / --list)\n";
@@ -218,7 +225,7 @@ int main(int argc, char** argv) {
         workers.emplace_back([&]() {
             for (size_t i; (i = next++) < queue.size();) {
                 try {
-                    Outcome o = Render(*queue[i], outDir);
+                    Outcome o = Render(*queue[i], outDir, musicAsWav);
                     std::lock_guard<std::mutex> guard(lock);
                     outcomes.push_back(std::move(o));
                 } catch (const std::exception& e) {
@@ -233,9 +240,10 @@ int main(int argc, char** argv) {
     std::sort(outcomes.begin(), outcomes.end(), [](const Outcome& a, const Outcome& b) { return a.name < b.name; });
     for (const Outcome& o : outcomes) {
         if (o.peakDb > -0.99) problems.push_back(o.path + ": peak " + std::to_string(o.peakDb) + " dBFS is above the ceiling");
+        if (o.looped && o.seamRank >= 1.0) problems.push_back(o.path + ": the loop clicks where its end meets its start");
         if (!quiet) {
             std::printf("%-18s %6.2f s  peak %6.1f dB  rms %6.1f dB", o.name.c_str(), o.seconds, o.peakDb, o.rmsDb);
-            if (o.looped) std::printf("  seam %.2fx", o.seamJump);
+            if (o.looped) std::printf("  seam step larger than %.1f%% of steps", 100.0 * o.seamRank);
             std::printf("\n");
         }
     }
