@@ -1,6 +1,7 @@
 // murkwell_paint: paints every sprite of the game from the recipes in assets/sprites into
 // sheets, an atlas index and an animation index. See README.md beside this file.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -151,6 +152,26 @@ LookResult PaintLook(const LookDef& look) {
   return result;
 }
 
+// The letters and captions are set in Comfortaa. Without it Cairo quietly takes another
+// face, so say which one will be used instead.
+void CheckFont(const std::vector<LookDef>& looks) {
+  bool usesText = std::any_of(looks.begin(), looks.end(),
+                              [](const LookDef& l) { return l.params.dump().find("\"text\"") != std::string::npos; });
+  if (!usesText) return;
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("Comfortaa:bold"));
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result;
+  FcPattern* got = FcFontMatch(nullptr, want, &result);
+  FcChar8* family = nullptr;
+  if (!got || FcPatternGetString(got, FC_FAMILY, 0, &family) != FcResultMatch ||
+      std::string(reinterpret_cast<char*>(family)) != "Comfortaa")
+    std::cerr << "murkwell_paint: warning: the font Comfortaa is not installed (Debian package fonts-comfortaa); "
+              << "letters are set in " << (family ? reinterpret_cast<char*>(family) : "a fallback face") << "\n";
+  if (got) FcPatternDestroy(got);
+  FcPatternDestroy(want);
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -200,6 +221,8 @@ int Main(int argc, char** argv) {
       return 1;
     }
   }
+
+  CheckFont(looks);
 
   // Paint the looks on a few threads; each look is independent.
   std::vector<LookResult> results(looks.size());
@@ -261,6 +284,7 @@ int Main(int argc, char** argv) {
   }
   release();
   cairo_debug_reset_static_data();
+  FcFini();
   return status;
 }
 
