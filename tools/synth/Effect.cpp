@@ -144,10 +144,10 @@ DrumLayer ParseDrumLayer(const RecipeNode& node) {
                                                         "high_tom", "conga", "crash", "rim"}));
     l.start = node.Number("start", 0.0, 0.0, kLongestEffect);
     l.velocity = node.Number("velocity", 1.0, 0.0, 2.0);
-    l.spec = DefaultDrum(l.kind);
-    l.spec.tune = node.Number("tune", 1.0, 0.1, 10.0);
-    l.spec.decay = node.Number("decay", 1.0, 0.05, 10.0);
-    l.spec.gainDb = node.Number("gain_db", 0.0, -60.0, 24.0);
+    l.patch = DefaultDrum(l.kind);
+    l.patch.tune = node.Number("tune", 1.0, 0.1, 10.0);
+    l.patch.decay = node.Number("decay", 1.0, 0.05, 10.0);
+    l.patch.gainDb = node.Number("gain_db", 0.0, -60.0, 24.0);
     return l;
 }
 
@@ -265,7 +265,7 @@ Mono RenderEffect(const EffectRecipe& r) {
             for (const NoteEvent& n : notes->notes)
                 voices.push_back({RenderNote(notes->instrument, n.midi, n.velocity, n.length, rng), n.time, 1.0});
         } else if (const auto* drum = std::get_if<DrumLayer>(&layer)) {
-            voices.push_back({RenderDrum(drum->kind, drum->spec, drum->velocity, rng), drum->start, 1.0});
+            voices.push_back({RenderDrum(drum->kind, drum->patch, drum->velocity, rng), drum->start, 1.0});
         }
     }
 

@@ -46,13 +46,13 @@ struct NoteEvent {
 };
 
 struct NotesLayer {
-    InstrumentSpec instrument;
+    InstrumentPatch instrument;
     std::vector<NoteEvent> notes;
 };
 
 struct DrumLayer {
     DrumKind kind = DrumKind::Kick;
-    DrumSpec spec;
+    DrumPatch patch;
     double start = 0.0;
     double velocity = 1.0;
 };

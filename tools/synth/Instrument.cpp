@@ -14,9 +14,9 @@ constexpr double kMiddleC = 261.6256;
 const std::initializer_list<const char*> kWaveNames = {"sine", "triangle", "square", "saw", "pulse",
                                                        "noise", "pink", "crackle"};
 
-FilterSpec ParseFilter(const RecipeNode& node) {
+FilterSettings ParseFilter(const RecipeNode& node) {
     node.ExpectObject({"type", "cutoff", "q", "env_octaves", "env_decay", "key_track"});
-    FilterSpec f;
+    FilterSettings f;
     f.enabled = true;
     f.mode = static_cast<FilterMode>(node.Choice("type", {"lowpass", "highpass", "bandpass", "notch"}, 0));
     f.cutoff = node.Number("cutoff", f.cutoff, 20.0, 20000.0);
@@ -58,7 +58,7 @@ std::string PresetBook::Names() const {
     return out.empty() ? "none" : out;
 }
 
-InstrumentSpec ParseInstrument(const RecipeNode& given, const PresetBook& presets) {
+InstrumentPatch ParseInstrument(const RecipeNode& given, const PresetBook& presets) {
     nlohmann::json merged;
     const RecipeNode* source = &given;
     std::optional<RecipeNode> mergedNode;
@@ -76,7 +76,7 @@ InstrumentSpec ParseInstrument(const RecipeNode& given, const PresetBook& preset
     node.ExpectObject({"preset", "type", "wave", "duty", "unison", "detune", "sub", "noise", "ratio", "index",
                        "index_decay", "ring", "brightness", "attack", "decay", "sustain", "release", "filter",
                        "vibrato", "bend", "drive", "gain_db", "pan", "reverb", "echo"});
-    InstrumentSpec s;
+    InstrumentPatch s;
     s.kind = static_cast<InstrumentKind>(node.Choice("type", {"synth", "fm", "pluck"}, 0));
     s.wave = static_cast<Wave>(node.Choice("wave", kWaveNames, static_cast<size_t>(Wave::Saw)));
     s.duty = node.Number("duty", s.duty, 0.02, 0.98);
@@ -115,7 +115,7 @@ InstrumentSpec ParseInstrument(const RecipeNode& given, const PresetBook& preset
     return s;
 }
 
-Mono RenderNote(const InstrumentSpec& s, double midi, double velocity, double hold, Rng& rng) {
+Mono RenderNote(const InstrumentPatch& s, double midi, double velocity, double hold, Rng& rng) {
     hold = std::max(hold, 0.0);
     const double length = std::min(s.amp.Length(hold), kLongestNote);
     const size_t frames = SecondsToFrames(length);
@@ -211,8 +211,8 @@ Mono RenderNote(const InstrumentSpec& s, double midi, double velocity, double ho
     return out;
 }
 
-DrumSpec DefaultDrum(DrumKind kind) {
-    DrumSpec d;
+DrumPatch DefaultDrum(DrumKind kind) {
+    DrumPatch d;
     switch (kind) {
         case DrumKind::Kick: d.reverb = 0.0; break;
         case DrumKind::Snare: d.gainDb = -3.0; d.reverb = 0.25; break;
@@ -229,9 +229,9 @@ DrumSpec DefaultDrum(DrumKind kind) {
     return d;
 }
 
-DrumSpec ParseDrum(const RecipeNode& node, DrumKind kind) {
+DrumPatch ParseDrum(const RecipeNode& node, DrumKind kind) {
     node.ExpectObject({"tune", "decay", "gain_db", "pan", "reverb"});
-    DrumSpec d = DefaultDrum(kind);
+    DrumPatch d = DefaultDrum(kind);
     d.tune = node.Number("tune", d.tune, 0.1, 10.0);
     d.decay = node.Number("decay", d.decay, 0.05, 10.0);
     d.gainDb = node.Number("gain_db", d.gainDb, -60.0, 24.0);
@@ -240,7 +240,7 @@ DrumSpec ParseDrum(const RecipeNode& node, DrumKind kind) {
     return d;
 }
 
-Mono RenderDrum(DrumKind kind, const DrumSpec& d, double velocity, Rng& rng) {
+Mono RenderDrum(DrumKind kind, const DrumPatch& d, double velocity, Rng& rng) {
     // Metallic partials of a cymbal: six square waves at inharmonic ratios.
     static constexpr double kMetal[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
     double seconds = 0.3;

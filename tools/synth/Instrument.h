@@ -12,7 +12,7 @@ namespace murkwell::synth {
 
 enum class InstrumentKind { Synth, Fm, Pluck };
 
-struct FilterSpec {
+struct FilterSettings {
     bool enabled = false;
     FilterMode mode = FilterMode::Lowpass;
     double cutoff = 2000.0;    // Hz at middle C
@@ -22,7 +22,7 @@ struct FilterSpec {
     double keyTrack = 0.0;     // 1 = cutoff follows the pitch fully
 };
 
-struct InstrumentSpec {
+struct InstrumentPatch {
     InstrumentKind kind = InstrumentKind::Synth;
     Wave wave = Wave::Saw;
     double duty = 0.5;
@@ -36,7 +36,7 @@ struct InstrumentSpec {
     double pluckDecay = 1.5;    // seconds for a plucked string to ring down 60 dB
     double brightness = 0.5;    // 0 dull .. 1 bright pluck
     Adsr amp;
-    FilterSpec filter;
+    FilterSettings filter;
     double vibratoRate = 5.0;
     double vibratoCents = 0.0;
     double vibratoDelay = 0.2;
@@ -63,18 +63,18 @@ private:
 
 // Reads an instrument; a "preset" member starts from that preset and the
 // other members override it.
-InstrumentSpec ParseInstrument(const RecipeNode& node, const PresetBook& presets);
+InstrumentPatch ParseInstrument(const RecipeNode& node, const PresetBook& presets);
 
 // One note of `hold` seconds at `midi` (fractional allowed); the buffer also
 // holds the release.
-Mono RenderNote(const InstrumentSpec& spec, double midi, double velocity, double hold, Rng& rng);
+Mono RenderNote(const InstrumentPatch& patch, double midi, double velocity, double hold, Rng& rng);
 
 enum class DrumKind { Kick, Snare, Clap, Hat, OpenHat, Shaker, Tom, HighTom, Conga, Crash, Rim };
 constexpr const char* kDrumNames[] = {"kick", "snare", "clap", "hat", "open_hat", "shaker",
                                       "tom", "high_tom", "conga", "crash", "rim"};
 constexpr size_t kDrumCount = sizeof(kDrumNames) / sizeof(kDrumNames[0]);
 
-struct DrumSpec {
+struct DrumPatch {
     double tune = 1.0;   // pitch factor
     double decay = 1.0;  // length factor
     double gainDb = 0.0;
@@ -82,8 +82,8 @@ struct DrumSpec {
     double reverb = 0.1;
 };
 
-DrumSpec DefaultDrum(DrumKind kind);
-DrumSpec ParseDrum(const RecipeNode& node, DrumKind kind);
-Mono RenderDrum(DrumKind kind, const DrumSpec& spec, double velocity, Rng& rng);
+DrumPatch DefaultDrum(DrumKind kind);
+DrumPatch ParseDrum(const RecipeNode& node, DrumKind kind);
+Mono RenderDrum(DrumKind kind, const DrumPatch& patch, double velocity, Rng& rng);
 
 }  // namespace murkwell::synth

@@ -117,7 +117,7 @@ MusicRecipe ParseMusic(const RecipeNode& root, const std::string& name, const Pr
         r.chords.push_back(std::move(inBar));
     }
 
-    std::map<std::string, InstrumentSpec> instruments;
+    std::map<std::string, InstrumentPatch> instruments;
     for (const auto& [label, node] : root["instruments"].Members()) instruments[label] = ParseInstrument(node, presets);
 
     const RecipeNode tracks = root["tracks"];
@@ -274,10 +274,10 @@ Stereo RenderMusic(const MusicRecipe& r) {
                     const char h = hits[size_t(s)];
                     if (h == '.') continue;
                     const double velocity = (h == 'X' ? 1.2 : h == 'o' ? 0.55 : 0.95) * (1.0 + 0.08 * rng.Bipolar());
-                    const DrumSpec& spec = r.kit[d];
-                    Mono voice = RenderDrum(static_cast<DrumKind>(d), spec, velocity, rng);
+                    const DrumPatch& patch = r.kit[d];
+                    Mono voice = RenderDrum(static_cast<DrumKind>(d), patch, velocity, rng);
                     const double jitter = d == size_t(DrumKind::Kick) ? 0.0 : r.humanize * 0.5 * rng.Bipolar();
-                    place(voice, stepFrame(bar * stepsPerBar + s, jitter), spec.pan, spec.reverb, 0.0);
+                    place(voice, stepFrame(bar * stepsPerBar + s, jitter), patch.pan, patch.reverb, 0.0);
                 }
             }
         }

@@ -17,7 +17,7 @@ namespace murkwell::synth {
 struct MusicTrack {
     enum class Play { Melody, Chords };
     std::string label;  // for messages
-    InstrumentSpec instrument;
+    InstrumentPatch instrument;
     Play play = Play::Melody;
     int octave = 4;
     std::vector<std::vector<std::string>> bars;  // tokens of each bar, cycled
@@ -46,7 +46,7 @@ struct MusicRecipe {
     int fillEvery = 4;
     DrumBar fill;
     int drumsFrom = 0, drumsTo = INT_MAX;
-    std::array<DrumSpec, kDrumCount> kit{};
+    std::array<DrumPatch, kDrumCount> kit{};
     double reverbRoom = 0.6, reverbDamp = 0.5, reverbWidth = 1.0, reverbLevel = 0.3;
     double echoBeats = 0.75, echoFeedback = 0.3, echoLevel = 0.25;
     double humanize = 0.004;

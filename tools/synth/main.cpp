@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     app.add_flag("--list", list, "list every sound name with its recipe");
     app.add_flag("--check", check, "read every recipe and report faults; render nothing");
     app.add_flag("--quiet", quiet, "print only problems and the summary");
-    app.add_flag("--music-as-wav", musicAsWav, "write music as stereo WAV instead of Ogg Vorbis (for inspection)");
+    app.add_flag("--music-as-wav", musicAsWav, "write music as stereo WAV instead of Ogg Vorbis (to examine it)");
     CLI11_PARSE(app, argc, argv);
     if (!list && !check && outDir.empty()) {
         std::cerr << "murkwell_synth: give --out (or --check / --list)\n";
