@@ -109,7 +109,7 @@ class FieldVisitor {
   void Field(const char* name, std::vector<T>& list) {
     std::size_t n = BeginList(name, list.size());
     list.resize(n);
-    for (auto& element : list) ElementField(element);
+    for (auto&& element : list) ElementField(element);  // auto&&: vector<bool> hands out proxies
     EndList();
   }
 
