@@ -39,6 +39,7 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroying_; }  // Destroy was called; gone at the frame's end
 
   // Lifecycle hooks.
   virtual void Awake() {}

@@ -71,6 +71,8 @@ Engine::~Engine() {
   scenes_.clear();
   persistent_.reset();
   routines_.reset();
+  modules_.clear();
+  ownedModules_.clear();
   g_current = (outer == this) ? previous_ : outer;
 }
 
@@ -87,6 +89,13 @@ void Engine::AddModule(EngineModule* module, int order) {
 
 void Engine::RemoveModule(EngineModule* module) {
   std::erase_if(modules_, [module](const auto& entry) { return entry.second == module; });
+}
+
+EngineModule& Engine::AdoptModule(std::unique_ptr<EngineModule> module, int order) {
+  EngineModule& ref = *module;
+  ownedModules_.push_back(std::move(module));
+  AddModule(&ref, order);
+  return ref;
 }
 
 // --- the frame ------------------------------------------------------------------------------

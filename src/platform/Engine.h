@@ -98,6 +98,9 @@ class Engine {
   // Modules run in ascending `order` within each hook.
   void AddModule(EngineModule* module, int order = 0);
   void RemoveModule(EngineModule* module);
+  // Adds a module the engine owns: it is deleted after the scene graph when the engine goes, so
+  // objects torn down last can still reach it.
+  EngineModule& AdoptModule(std::unique_ptr<EngineModule> module, int order = 0);
   template <class M> M* FindModule() const {
     for (auto& [order, m] : modules_)
       if (auto* t = dynamic_cast<M*>(m)) return t;
@@ -193,6 +196,7 @@ class Engine {
   FrameTime time_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::vector<std::pair<int, EngineModule*>> modules_;
+  std::vector<std::unique_ptr<EngineModule>> ownedModules_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
   Scene* active_ = nullptr;

@@ -82,6 +82,29 @@ struct Color {
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 
+// An axis-aligned box by its centre and extents (half its size), in world units.
+struct Bounds {
+  Vector3 center{}, extents{};
+  constexpr Bounds() = default;
+  constexpr Bounds(Vector3 center_, Vector3 size) : center(center_), extents(size * 0.5f) {}
+  constexpr Vector3 size() const { return extents * 2.0f; }
+  constexpr Vector3 min() const { return center - extents; }
+  constexpr Vector3 max() const { return center + extents; }
+  constexpr void SetMinMax(Vector3 lo, Vector3 hi) {
+    extents = (hi - lo) * 0.5f;
+    center = lo + extents;
+  }
+  constexpr bool Contains(Vector3 p) const {
+    Vector3 lo = min(), hi = max();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+  }
+  constexpr bool Intersects(const Bounds& o) const {
+    Vector3 lo = min(), hi = max(), olo = o.min(), ohi = o.max();
+    return lo.x <= ohi.x && hi.x >= olo.x && lo.y <= ohi.y && hi.y >= olo.y && lo.z <= ohi.z && hi.z >= olo.z;
+  }
+  constexpr bool operator==(const Bounds&) const = default;
+};
+
 // Unit quaternion. Euler angles follow the usual game-engine order: a rotation of (x, y, z) turns
 // about z first, then x, then y.
 struct Quaternion {

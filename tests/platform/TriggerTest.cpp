@@ -1,0 +1,459 @@
+// Trigger areas: enter and stay callbacks, areas that follow their transforms, colliders coming
+// and going (also from inside callbacks), and the shapes themselves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Collider2D.h"
+#include "platform/Engine.h"
+#include "platform/Physics2D.h"
+#include "platform/testing/Harness.h"
+
+using namespace murkwell;
+
+namespace {
+
+// Records the trigger calls its object receives; the hooks let a test act from inside them.
+class TriggerProbe : public ComponentOf<TriggerProbe> {
+ public:
+  static constexpr const char* kTypeName = "TriggerProbe";
+  void FixedUpdate() override { ++fixedSteps; }
+  void OnTriggerEnter2D(Collider2D& other) override {
+    enters.push_back(other.name());
+    if (onEnter) onEnter(other);
+  }
+  void OnTriggerStay2D(Collider2D& other) override {
+    stays.push_back(other.name());
+    if (onStay) onStay(other);
+  }
+  int EntersFrom(const std::string& name) const { return static_cast<int>(std::count(enters.begin(), enters.end(), name)); }
+  int StaysFrom(const std::string& name) const { return static_cast<int>(std::count(stays.begin(), stays.end(), name)); }
+
+  int fixedSteps = 0;
+  std::vector<std::string> enters, stays;
+  std::function<void(Collider2D&)> onEnter, onStay;
+};
+
+TriggerProbe& Probe(GameObject& go) { return *go.GetComponent<TriggerProbe>(); }
+
+GameObject& Place(GameObject& go, Vector2 at) {
+  go.transform().SetLocalPosition(at);
+  go.AddComponent<TriggerProbe>();
+  return go;
+}
+
+GameObject& Circle(Harness& h, const std::string& name, Vector2 at, float radius, Transform* parent = nullptr) {
+  GameObject& go = h.Create(name, parent);
+  go.AddComponent<CircleCollider2D>().radius = radius;
+  return Place(go, at);
+}
+
+GameObject& Box(Harness& h, const std::string& name, Vector2 at, Vector2 size, Transform* parent = nullptr) {
+  GameObject& go = h.Create(name, parent);
+  go.AddComponent<BoxCollider2D>().size = size;
+  return Place(go, at);
+}
+
+GameObject& Polygon(Harness& h, const std::string& name, std::vector<Vector2> points) {
+  GameObject& go = h.Create(name);
+  go.AddComponent<PolygonCollider2D>().points = std::move(points);
+  return Place(go, {});
+}
+
+GameObject& Edge(Harness& h, const std::string& name, std::vector<Vector2> points) {
+  GameObject& go = h.Create(name);
+  go.AddComponent<EdgeCollider2D>().points = std::move(points);
+  return Place(go, {});
+}
+
+// Runs an action once, from its Update.
+class Spawner : public ComponentOf<Spawner> {
+ public:
+  static constexpr const char* kTypeName = "TriggerTestSpawner";
+  std::function<void()> action;
+  void Update() override {
+    if (action) std::exchange(action, nullptr)();
+  }
+};
+
+// A U open at the top: arms x in [0,1] and [2,3], floor y in [0,1], the notch between the arms.
+const std::vector<Vector2> kU = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+
+}  // namespace
+
+TEST(TriggerTest, EnterOnceThenStayEveryFixedStepWhateverTheTriggerFlags) {
+  for (bool triggerA : {false, true}) {
+    for (bool triggerB : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "isTrigger a=" << triggerA << " b=" << triggerB);
+      Harness h;
+      GameObject& a = Circle(h, "a", {0, 0}, 0.5f);
+      GameObject& b = Box(h, "b", {0.6f, 0}, {0.5f, 0.5f});
+      GameObject& far = Circle(h, "far", {5, 0}, 0.5f);
+      far.AddComponent<BoxCollider2D>();  // overlaps its own circle: an object never meets itself
+      a.GetComponent<Collider2D>()->isTrigger = triggerA;
+      b.GetComponent<Collider2D>()->isTrigger = triggerB;
+
+      h.Step(30);
+      int steps = Probe(a).fixedSteps;
+      ASSERT_GT(steps, 10);
+      for (GameObject* side : {&a, &b}) {
+        const char* other = side == &a ? "b" : "a";
+        EXPECT_EQ(Probe(*side).enters, std::vector<std::string>{other});
+        EXPECT_EQ(Probe(*side).StaysFrom(other), steps - 1);  // every step after the enter
+      }
+      EXPECT_TRUE(Probe(far).enters.empty());
+      EXPECT_TRUE(Probe(far).stays.empty());
+
+      // Apart: the stays stop. Back again: a second enter.
+      b.transform().SetLocalPosition({3, 0});
+      h.Step(10);
+      int staysApart = Probe(a).StaysFrom("b");
+      h.Step(10);
+      EXPECT_EQ(Probe(a).StaysFrom("b"), staysApart);
+      EXPECT_EQ(Probe(a).EntersFrom("b"), 1);
+      b.transform().SetLocalPosition({0.6f, 0});
+      int stepsBefore = Probe(a).fixedSteps;
+      ASSERT_TRUE(h.StepUntil([&] { return Probe(a).fixedSteps > stepsBefore; }, 1.0f));
+      EXPECT_EQ(Probe(a).EntersFrom("b"), 2);  // on the very next fixed step
+      EXPECT_EQ(Probe(b).EntersFrom("a"), 2);
+    }
+  }
+}
+
+TEST(TriggerTest, ColliderAddedInUpdateJoinsAtTheNextFixedStep) {
+  Harness h;
+  GameObject& a = Circle(h, "a", {0, 0}, 0.5f);
+  h.Step(3);
+  // Made during the frame's Update, after this frame's fixed steps.
+  Harness* harness = &h;
+  h.Create("spawner").AddComponent<Spawner>().action = [harness] { Circle(*harness, "late", {0.5f, 0}, 0.5f); };
+  h.Step();
+  EXPECT_TRUE(Probe(a).enters.empty());
+  int before = Probe(a).fixedSteps;
+  ASSERT_TRUE(h.StepUntil([&] { return Probe(a).fixedSteps > before; }, 1.0f));
+  EXPECT_EQ(Probe(a).enters, std::vector<std::string>{"late"});
+}
+
+TEST(TriggerTest, ChildAreaFollowsItsParentsMoveScaleRotationAndMirror) {
+  struct Case {
+    const char* name;
+    Vector2 childAt;                       // local to the parent
+    std::function<void(GameObject&)> addCollider;
+    Vector2 targetAt;
+    std::function<void(Transform&)> change;
+  };
+  auto circle = [](float r) { return [r](GameObject& go) { go.AddComponent<CircleCollider2D>().radius = r; }; };
+  const std::vector<Case> cases = {
+      {"move", {1, 0}, circle(0.5f), {4, 0}, [](Transform& t) { t.SetPosition({2.5f, 0, 0}); }},
+      {"scale grows the circle", {0, 0}, circle(0.5f), {1.6f, 0}, [](Transform& t) { t.SetLocalScale({3, 3, 1}); }},
+      {"scale moves the child", {1, 0}, circle(0.2f), {2, 0}, [](Transform& t) { t.SetLocalScale({2, 1, 1}); }},
+      {"rotation turns a long box", {0, 0},
+       [](GameObject& go) { go.AddComponent<BoxCollider2D>().size = {4, 0.2f}; }, {0, 1.5f},
+       [](Transform& t) { t.SetLocalEulerAngles({0, 0, 90}); }},
+      {"rotation carries the child round", {2, 0}, circle(0.3f), {0, 2},
+       [](Transform& t) { t.SetLocalEulerAngles({0, 0, 90}); }},
+      {"negative x scale mirrors", {2, 0}, circle(0.5f), {-2, 0}, [](Transform& t) { t.SetLocalScale({-1, 1, 1}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    GameObject& parent = h.Create("parent");
+    GameObject& child = h.Create("child", &parent.transform());
+    child.transform().SetLocalPosition(c.childAt);
+    c.addCollider(child);
+    child.AddComponent<TriggerProbe>();
+    parent.AddComponent<TriggerProbe>();
+    GameObject& target = Circle(h, "target", c.targetAt, 0.5f);
+
+    h.Step(5);
+    ASSERT_TRUE(Probe(target).enters.empty());
+    c.change(parent.transform());
+    h.Step(5);
+    EXPECT_EQ(Probe(target).enters, std::vector<std::string>{"child"});
+    EXPECT_EQ(Probe(child).enters, std::vector<std::string>{"target"});
+    EXPECT_TRUE(Probe(parent).enters.empty());  // only the collider's own object is told
+  }
+}
+
+TEST(TriggerTest, AreaThatKeepsChangingShapeStaysEnteredOnceEvenWithSeveralPiecesTouching) {
+  // The concave U is split into pieces and both arms touch the bar across its top: still one pair.
+  Harness h;
+  GameObject& parent = h.Create("parent");
+  GameObject& u = h.Create("u", &parent.transform());
+  u.AddComponent<PolygonCollider2D>().points = kU;
+  u.AddComponent<TriggerProbe>();
+  GameObject& bar = Box(h, "bar", {1.5f, 3}, {4, 0.4f});
+
+  for (int frame = 0; frame < 40; ++frame) {
+    float s = 1.0f + 0.005f * frame;  // growing, and turning a little, every frame
+    parent.transform().SetLocalScale({s, s, 1});
+    parent.transform().SetLocalEulerAngles({0, 0, 0.05f * frame});
+    bar.GetComponent<BoxCollider2D>()->size = {4 + 0.01f * frame, 0.4f};
+    h.Step();
+  }
+  int steps = Probe(u).fixedSteps;
+  EXPECT_EQ(Probe(u).enters, std::vector<std::string>{"bar"});
+  EXPECT_EQ(Probe(u).StaysFrom("bar"), steps - 1);
+  EXPECT_EQ(Probe(bar).EntersFrom("u"), 1);
+  EXPECT_EQ(Probe(bar).StaysFrom("u"), steps - 1);
+  EXPECT_EQ(Physics2D::For(h.engine()).touchingPairCount(), 1);
+}
+
+TEST(TriggerTest, TurningAColliderOffEndsItsContactsAndTurningItOnEntersAgain) {
+  struct Way {
+    const char* name;
+    std::function<void(GameObject&, bool)> set;  // the area's object, on or off
+  };
+  const std::vector<Way> ways = {
+      {"collider enabled", [](GameObject& go, bool on) { go.GetComponent<Collider2D>()->SetEnabled(on); }},
+      {"object active", [](GameObject& go, bool on) { go.SetActive(on); }},
+      {"parent active", [](GameObject& go, bool on) { go.transform().parent()->gameObject().SetActive(on); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Harness h;
+    GameObject& holder = h.Create("holder");
+    GameObject& area = Circle(h, "area", {0, 0}, 0.5f, &holder.transform());
+    GameObject& other = Circle(h, "other", {0.5f, 0}, 0.5f);
+    h.Step(10);
+    ASSERT_EQ(Probe(other).EntersFrom("area"), 1);
+
+    way.set(area, false);
+    int stays = Probe(other).StaysFrom("area");
+    int areaCalls = static_cast<int>(Probe(area).enters.size() + Probe(area).stays.size());
+    h.Step(10);
+    EXPECT_EQ(Probe(other).StaysFrom("area"), stays);
+    EXPECT_EQ(static_cast<int>(Probe(area).enters.size() + Probe(area).stays.size()), areaCalls);
+    EXPECT_EQ(area.GetComponent<Collider2D>()->attachedObject(), nullptr);
+    EXPECT_FALSE(area.GetComponent<Collider2D>()->OverlapPoint({0, 0}));
+
+    way.set(area, true);
+    h.Step(10);
+    EXPECT_EQ(Probe(other).EntersFrom("area"), 2);
+    EXPECT_EQ(Probe(area).EntersFrom("other"), 2);
+    EXPECT_EQ(area.GetComponent<Collider2D>()->attachedObject(), &area);
+  }
+}
+
+TEST(TriggerTest, DestroyedCollidersAndObjectsGetNoFurtherCalls) {
+  for (bool wholeObject : {false, true}) {
+    SCOPED_TRACE(wholeObject ? "object destroyed" : "collider destroyed");
+    Harness h;
+    GameObject& area = Circle(h, "area", {0, 0}, 0.5f);
+    GameObject& other = Circle(h, "other", {0.5f, 0}, 0.5f);
+    h.Step(10);
+    int stays = Probe(other).StaysFrom("area");
+    if (wholeObject) {
+      Destroy(area);
+    } else {
+      Destroy(*area.GetComponent<Collider2D>());
+    }
+    h.Step(10);
+    EXPECT_EQ(Probe(other).StaysFrom("area"), stays);
+    EXPECT_EQ(Physics2D::For(h.engine()).colliderCount(), 1);
+  }
+}
+
+TEST(TriggerTest, CallbacksMayDestroyOrSwitchOffEitherSide) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& self, Collider2D& other)> act;
+    int acts;          // calls the actor gets before it has nobody left to hear about
+    bool actorLives;
+    bool othersLive;
+  };
+  const std::vector<Case> cases = {
+      {"destroy the other object", [](GameObject&, Collider2D& o) { Destroy(o.gameObject()); }, 3, true, false},
+      {"destroy its own object", [](GameObject& self, Collider2D&) { Destroy(self); }, 1, false, true},
+      {"disable the other collider", [](GameObject&, Collider2D& o) { o.SetEnabled(false); }, 3, true, true},
+      {"disable its own collider",
+       [](GameObject& self, Collider2D&) { self.GetComponent<Collider2D>()->SetEnabled(false); }, 1, true, true},
+      {"deactivate the other object", [](GameObject&, Collider2D& o) { o.gameObject().SetActive(false); }, 3, true, true},
+      {"unload everything at once", [](GameObject&, Collider2D&) { Engine::Current().LoadSceneNow("Empty"); }, 1,
+       false, false},
+  };
+  for (const Case& c : cases) {
+    for (bool onStay : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (onStay ? " on stay" : " on enter"));
+      Harness h;
+      h.engine().RegisterScene("Empty", [](Scene&) {});
+      // Four areas all overlapping each other; the actor acts on every call it gets.
+      Ref<GameObject> actor = &Circle(h, "actor", {0, 0}, 1);
+      std::vector<Ref<GameObject>> others;
+      for (int i = 0; i < 3; ++i) others.emplace_back(Circle(h, "o" + std::to_string(i), {0.2f * i, 0.3f}, 1));
+      int acts = 0;
+      GameObject* self = actor.get();
+      auto act = [&](Collider2D& other) {
+        ++acts;
+        c.act(*self, other);
+      };
+      (onStay ? Probe(*actor).onStay : Probe(*actor).onEnter) = act;
+
+      h.Step(20);
+      EXPECT_EQ(acts, c.acts);
+      EXPECT_EQ(static_cast<bool>(actor), c.actorLives);
+      std::vector<int> heardFromActor;
+      for (auto& other : others) {
+        EXPECT_EQ(static_cast<bool>(other), c.othersLive);
+        if (other) heardFromActor.push_back(Probe(*other).StaysFrom("actor") + Probe(*other).EntersFrom("actor"));
+      }
+      // Once the actor has acted, its contacts are over: nobody hears from it again.
+      h.Step(10);
+      EXPECT_EQ(acts, c.acts);
+      std::size_t k = 0;
+      for (auto& other : others) {
+        if (other) {
+          EXPECT_EQ(Probe(*other).StaysFrom("actor") + Probe(*other).EntersFrom("actor"), heardFromActor[k++]);
+        }
+      }
+    }
+  }
+}
+
+TEST(TriggerTest, EdgeAndPolygonShapesOverlapWhereTheirOutlinesAre) {
+  struct Case {
+    const char* name;
+    std::function<GameObject&(Harness&)> make;  // the shape "s" (and maybe a partner)
+    Vector2 circleAt;
+    float radius;
+    const char* touches;  // what "s" is told about, or nullptr
+  };
+  const std::vector<Vector2> corner = {{0, 0}, {2, 0}, {2, 2}};
+  const std::vector<Case> cases = {
+      {"edge crossed", [&](Harness& h) -> GameObject& { return Edge(h, "s", corner); }, {1, 0.3f}, 0.5f, "circle"},
+      {"edge second segment", [&](Harness& h) -> GameObject& { return Edge(h, "s", corner); }, {2.2f, 1.5f}, 0.3f, "circle"},
+      {"edge has no inside", [&](Harness& h) -> GameObject& { return Edge(h, "s", corner); }, {1.2f, 0.8f}, 0.5f, nullptr},
+      {"edge through a box",
+       [&](Harness& h) -> GameObject& {
+         GameObject& go = Edge(h, "s", {{-3, 0.1f}, {3, 0.1f}});
+         Box(h, "box", {0, 0}, {0.3f, 0.3f});
+         return go;
+       },
+       {0, -5}, 0.1f, "box"},
+      {"polygon arm", [&](Harness& h) -> GameObject& { return Polygon(h, "s", kU); }, {0.5f, 2.5f}, 0.2f, "circle"},
+      {"polygon floor from outside", [&](Harness& h) -> GameObject& { return Polygon(h, "s", kU); }, {1.5f, -0.3f}, 0.4f, "circle"},
+      {"polygon notch is outside", [&](Harness& h) -> GameObject& { return Polygon(h, "s", kU); }, {1.5f, 2.2f}, 0.3f, nullptr},
+      {"polygon clockwise", [&](Harness& h) -> GameObject& {
+         return Polygon(h, "s", std::vector<Vector2>(kU.rbegin(), kU.rend()));
+       }, {2.5f, 2.5f}, 0.2f, "circle"},
+      {"edges never touch edges", [&](Harness& h) -> GameObject& {
+         GameObject& go = Edge(h, "s", {{-1, 0}, {1, 0}});
+         Edge(h, "cross", {{0, -1}, {0, 1}});
+         return go;
+       }, {10, 10}, 0.1f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    GameObject& shape = c.make(h);
+    Circle(h, "circle", c.circleAt, c.radius);
+    h.Step(5);
+    std::vector<std::string> expected;
+    if (c.touches) expected.push_back(c.touches);
+    EXPECT_EQ(Probe(shape).enters, expected);
+  }
+}
+
+TEST(TriggerTest, PointAndCircleQueriesAndBoundsReadTheTransformAsItIsNow) {
+  Harness h;
+  GameObject& u = Polygon(h, "u", kU);
+  GameObject& edge = Edge(h, "edge", {{-5, -5}, {-3, -5}});
+  GameObject& box = Box(h, "box", {10, 0}, {2, 1});
+  GameObject& off = Circle(h, "off", {0.5f, 0.5f}, 0.2f);
+  off.GetComponent<Collider2D>()->SetEnabled(false);
+  Physics2D& physics = Physics2D::For(h.engine());
+
+  // No step needed: queries work from the transforms.
+  EXPECT_TRUE(u.GetComponent<Collider2D>()->OverlapPoint({0.5f, 2}));
+  EXPECT_FALSE(u.GetComponent<Collider2D>()->OverlapPoint({1.5f, 2}));
+  EXPECT_FALSE(edge.GetComponent<Collider2D>()->OverlapPoint({-4, -5}));
+  EXPECT_EQ(physics.OverlapPoint({0.5f, 0.5f}), u.GetComponent<Collider2D>());  // the disabled one doesn't count
+  EXPECT_EQ(physics.OverlapPoint({1.5f, 2}), nullptr);
+
+  // The box turned a quarter and doubled: 2 wide, 4 tall around (10, 0).
+  box.transform().SetLocalEulerAngles({0, 0, 90});
+  box.transform().SetLocalScale({2, 2, 1});
+  Bounds b = box.GetComponent<Collider2D>()->bounds();
+  EXPECT_NEAR(b.center.x, 10, 1e-4);
+  EXPECT_NEAR(b.size().x, 2, 1e-4);
+  EXPECT_NEAR(b.size().y, 4, 1e-4);
+  EXPECT_TRUE(box.GetComponent<Collider2D>()->OverlapPoint({10.5f, 1.8f}));
+  EXPECT_FALSE(box.GetComponent<Collider2D>()->OverlapPoint({11.5f, 0}));
+
+  auto names = [](const std::vector<Collider2D*>& found) {
+    std::vector<std::string> out;
+    for (Collider2D* c : found) out.push_back(c->name());
+    return out;
+  };
+  EXPECT_EQ(names(physics.OverlapCircleAll({-4, -4.5f}, 0.6f)), std::vector<std::string>{"edge"});
+  EXPECT_EQ(names(physics.OverlapCircleAll({1.5f, 2}, 0.4f)), std::vector<std::string>{});
+  EXPECT_EQ(names(physics.OverlapCircleAll({1.5f, 2}, 0.6f)), std::vector<std::string>{"u"});
+  EXPECT_EQ(names(physics.OverlapCircleAll({8.5f, 0}, 0.6f)), std::vector<std::string>{"box"});
+  box.transform().SetLocalPosition({0, 0});
+  EXPECT_EQ(names(physics.OverlapPointAll({0.5f, 0.5f})), (std::vector<std::string>{"u", "box"}));
+  Destroy(box);
+  EXPECT_EQ(names(physics.OverlapPointAll({0.5f, 0.5f})), std::vector<std::string>{"u"});
+}
+
+TEST(TriggerTest, UnusableShapesAreReportedOnceAndOverlapNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject&)> add;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"polygon of two points", [](GameObject& go) { go.AddComponent<PolygonCollider2D>().points = {{0, 0}, {1, 0}}; },
+       "PolygonCollider2D on 'holder/bad': has 2 points; a polygon needs at least 3"},
+      {"flat polygon", [](GameObject& go) { go.AddComponent<PolygonCollider2D>().points = {{0, 0}, {1, 0}, {2, 0}}; },
+       "its points enclose no area"},
+      {"bow tie", [](GameObject& go) { go.AddComponent<PolygonCollider2D>().points = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}}; },
+       "its outline crosses itself"},
+      {"edge of one point", [](GameObject& go) { go.AddComponent<EdgeCollider2D>().points = {{0, 0}}; },
+       "EdgeCollider2D on 'holder/bad': has 1 point; an edge needs at least 2"},
+      {"empty box", [](GameObject& go) { go.AddComponent<BoxCollider2D>().size = {0, 1}; },
+       "BoxCollider2D on 'holder/bad': size (0, 1) has no area"},
+      {"negative radius", [](GameObject& go) { go.AddComponent<CircleCollider2D>().radius = -1; },
+       "radius -1 is not positive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    GameObject& holder = h.Create("holder");
+    GameObject& bad = h.Create("bad", &holder.transform());
+    c.add(bad);
+    bad.AddComponent<TriggerProbe>();
+    GameObject& circle = Circle(h, "circle", {0, 0}, 2);
+    h.Step(20);
+    int warnings = 0;
+    for (const LogLine& line : h.log.lines)
+      if (line.level == LogLevel::Warning && line.text.find(c.says) != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << (h.log.lines.empty() ? "" : h.log.lines.back().text);
+    EXPECT_TRUE(Probe(circle).enters.empty());
+    EXPECT_TRUE(Probe(bad).enters.empty());
+  }
+}
+
+TEST(TriggerTest, CopiesOfATemplateHaveTheirOwnAreas) {
+  Harness h;
+  std::unique_ptr<GameObject> original = GameObject::CreateDetached("pearl");
+  original->AddComponent<CircleCollider2D>().radius = 0.7f;
+  original->GetComponent<CircleCollider2D>()->isTrigger = true;
+  GameObject& target = Circle(h, "target", {0, 0}, 0.5f);
+
+  GameObject& first = h.engine().Instantiate(*original, Vector3{1, 0, 0}, Quaternion::Identity());
+  GameObject& second = h.engine().Instantiate(first, Vector3{-1, 0, 0}, Quaternion::Identity());
+  h.Step(5);
+  EXPECT_EQ(Probe(target).EntersFrom("pearl"), 2);
+  for (GameObject* copy : {&first, &second}) {
+    auto* c = copy->GetComponent<CircleCollider2D>();
+    EXPECT_FLOAT_EQ(c->radius, 0.7f);
+    EXPECT_TRUE(c->isTrigger);
+    EXPECT_EQ(c->attachedObject(), copy);
+  }
+  EXPECT_EQ(original->GetComponent<Collider2D>()->attachedObject(), nullptr);
+  EXPECT_EQ(Physics2D::For(h.engine()).colliderCount(), 3);
+}
