@@ -112,6 +112,8 @@ void Engine::Step(float realDeltaSeconds) {
   t.time += scaled;
   ++t.frameCount;
   routines_->BeginFrame(t.frameCount);
+  // Each pass walks a copy, so a module added during the frame (a tween manager made by the
+  // first tween of an Update) joins the passes still to come.
   auto modules = modules_;
 
   // 1. Input.
@@ -134,10 +136,12 @@ void Engine::Step(float realDeltaSeconds) {
 
   // 4. Routines and tweens.
   routines_->ResumeFrame(scaled, realDeltaSeconds);
+  modules = modules_;
   for (auto& [order, m] : modules) m->Animate(scaled, realDeltaSeconds);
 
   // 5. LateUpdate, drawing, end of frame.
   RunUpdate(&Component::LateUpdate);
+  modules = modules_;
   for (auto& [order, m] : modules) m->Render();
   routines_->ResumeEndOfFrame();
 
@@ -150,6 +154,7 @@ void Engine::Step(float realDeltaSeconds) {
   FlushDestroys();
   ProgressLoads();
   FlushDestroys();
+  modules = modules_;
   for (auto& [order, m] : modules) m->EndFrame();
 
   // Tidy the update list now and then.

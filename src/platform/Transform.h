@@ -20,6 +20,8 @@ class Transform final : public ComponentOf<Transform> {
   // Euler angles in degrees, each read back in [0, 360); x and y are kept as well as z.
   Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+  // The angles exactly as last set, not wrapped (a spin tweened to 720 reads 720).
+  Vector3 localEulerAnglesRaw() const { return localEuler_; }
   Quaternion localRotation() const { return Quaternion::Euler(localEuler_); }
   void SetLocalRotation(Quaternion q) { localEuler_ = q.EulerAngles(); }
 
