@@ -27,22 +27,8 @@ SdlHaptics::SdlHaptics() {
 }
 
 SdlHaptics::~SdlHaptics() {
-  if (engine_) engine_->RemoveModule(this);
-  Shutdown();
-}
-
-void SdlHaptics::AttachTo(Engine& engine) {
-  if (engine_) engine_->RemoveModule(this);
-  engine_ = &engine;
-  engine.AddModule(this, 0);
-}
-
-void SdlHaptics::Shutdown() {
-  engine_ = nullptr;
-  waveform_.clear();
   CloseController();
   if (available_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  available_ = false;
 }
 
 void SdlHaptics::CloseController() {
@@ -115,10 +101,10 @@ void SdlHaptics::StartWaveform(const std::vector<std::int64_t>& timings, const s
   repeating_ = repeat >= 0 && repeat < static_cast<int>(timings.size()) && at > repeatFrom_;
   startedAt_ = SDL_GetTicks64();
   currentSegment_ = -1;
-  BeginFrame();
+  Step();
 }
 
-void SdlHaptics::BeginFrame() {
+void SdlHaptics::Step() {
   if (waveform_.empty()) return;
   std::uint64_t elapsed = SDL_GetTicks64() - startedAt_;
   if (elapsed >= waveformLength_) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Engine.h"
 #include "platform/device/Device.h"
 
 struct _SDL_GameController;
@@ -16,15 +15,13 @@ namespace murkwell {
 // again whenever one is needed and none is open); with none, they are felt nowhere. Waveforms and
 // patterns are stepped each frame: every segment starts a rumble at its amplitude for its length.
 // Amplitudes 1..255 map onto the motors' full range. The default vibration is 400 ms at full.
-class SdlHaptics final : public HapticsBackend, public EngineModule {
+// Step() is called once a frame (InstallDesktopServices arranges that).
+class SdlHaptics final : public HapticsBackend {
  public:
   SdlHaptics();
   ~SdlHaptics() override;
   SdlHaptics(const SdlHaptics&) = delete;
   SdlHaptics& operator=(const SdlHaptics&) = delete;
-
-  // Steps waveforms in `engine`'s frames until it shuts down.
-  void AttachTo(Engine& engine);
 
   void OneShot(std::int64_t milliseconds, int amplitude) override;
   void Waveform(const std::vector<std::int64_t>& timings, const std::vector<int>& amplitudes, int repeat) override;
@@ -33,8 +30,8 @@ class SdlHaptics final : public HapticsBackend, public EngineModule {
   void Default() override;
   void Cancel() override;
 
-  void BeginFrame() override;
-  void Shutdown() override;
+  // Moves a running waveform or pattern on to the segment due now.
+  void Step();
 
  private:
   struct Segment {
@@ -47,7 +44,6 @@ class SdlHaptics final : public HapticsBackend, public EngineModule {
   void StartWaveform(const std::vector<std::int64_t>& timings, const std::vector<int>& amplitudes, int repeat);
   void CloseController();
 
-  Engine* engine_ = nullptr;
   bool available_ = false;  // the controller subsystem started
   SDL_GameController* controller_ = nullptr;
   std::vector<Segment> waveform_;
