@@ -1,0 +1,131 @@
+#pragma once
+// The manager of one play of one stage. Every stage scene ("Game_1" .. "Game_60") holds one; the
+// rest of the stage reaches it as GameManager::Instance(). It keeps the score and the tallies of
+// what was eaten, the stage's movement limits and the stage music, the two flags everybody asks
+// (IsPlayingGame, IsGameEnd), and the end of the stage: the clear with its closing show, the
+// game over and the revive after a continue. The player and the creatures report to it; it
+// forwards to the HUD and the effects.
+
+#include <cstdint>
+#include <string>
+
+#include "core/SharedTypes.h"
+#include "core/Singleton.h"
+#include "platform/Event.h"
+#include "platform/Math.h"
+
+namespace murkwell {
+
+class PlayerController;
+class GameUIManager;
+class EffectManager;
+class Label;
+
+class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManager>> {
+ public:
+  static constexpr const char* kTypeName = "GameManager";
+
+  // --- fields, in their declared order --------------------------------------------------------
+  Ref<Label> LblScore;          // the HUD's score label, taken at start
+  bool IsPlayingGame = false;   // the player has dropped in, no pause, the stage has not ended
+  Event<bool> OnGameEnd;        // true at a clear, false at a game over
+ private:
+  std::int32_t _score = 0;      // never below 0
+  std::int32_t _totalFishSmall = 0;
+  std::int32_t _totalFishNormal = 0;
+  std::int32_t _totalFishBig = 0;
+  std::int32_t _totalStarfish = 0;
+ public:
+  std::int32_t TotalPearlWhite = 0;
+  std::int32_t TotalPearlBlack = 0;
+ private:
+  Ref<Transform> _limitLeft;    // scene data: markers of the stage's edges
+  Ref<Transform> _limitRight;
+  Ref<Transform> _limitTop;
+  Ref<Transform> _limitBottom;
+ public:
+  Ref<Transform> Waterlimit;    // scene data, may be absent: the water surface
+  Vector2 LimitHorizontal;      // (left x, right x), at wake
+  Vector2 LimitVertical;        // (bottom y, top y), at wake
+  float MiddlePoint = 0;        // x halfway between the left and right edges
+ private:
+  Ref<PlayerController> _playerController;  // scene data
+  Ref<GameUIManager> _gameUIManager;        // found at start
+  Ref<EffectManager> _effectManager;        // made at wake from "Prefaps/EffectManager"
+  bool _shouldPlaySoundEatSmall = true;     // true: no eat sound of that size is pending
+  bool _shouldPlaySoundEatNormal = true;
+  bool _shouldPlaySoundEatBig = true;
+ public:
+  std::int32_t CurrentStage = 0;  // the stored current stage, read at wake
+  bool IsGameEnd = false;         // cleared or over; a revive clears it again
+  Ref<GameObject> QuestionMark;   // scene data, may be absent: the alien show's question mark
+  Ref<GameObject> AilenFish;      // scene data, may be absent: its presence picks the alien show
+  std::int32_t zOrder = 2;        // next sorting order for a spawned fish
+
+  // --- queries ----------------------------------------------------------------------------------
+  PlayerController* Player() const;
+  GameUIManager* UIManager() const;
+  EffectManager* Effects() const;
+  int GetScore() const { return _score; }
+  // Writes the current score (not `value`) into the score label.
+  void UpdateScore(int value);
+  // Normal and Small give their own tally; every other size the Big tally.
+  int GetFishNumber(FishSize size) const;
+  int GetTotalStarfish() const { return _totalStarfish; }
+  void SetTotalStarfish(int value) { _totalStarfish = value; }
+  // (bottom, water surface) when the stage has a surface marker, else LimitVertical.
+  Vector2 GetLimitVerticalForFish() const;
+
+  // --- scoring and tallies ----------------------------------------------------------------------
+  // score = max(0, score + value), with a pop-up of `value` from the player.
+  void AddScore(int value);
+  // 10 x (size + 1) points for a fish eaten by the player's mouth.
+  void AddScore(FishSize fish);
+  // The same, with the pop-up and the eat particle starting at `fromPos`.
+  void AddScore(FishSize fish, Vector3 fromPos);
+  // Tallies a Small, Normal or Big fish and schedules its eat sound: at most one per size pending.
+  void CountFish(FishSize fish);
+  void AddSchoolBonus();
+  void GetItem(ItemType type, Vector3 atPos);
+  void AddStarFishBonus(Vector3 atPos);
+  void AddPearl(bool isBlack);
+  void AddEffectGetTimer(Vector3 toPostion, int timeAdd);
+  void AddText(const std::string& text, Color color, float scale);
+  void UpdateLabelScore(int scoreValue);
+  void ShowMonsterWarning(Transform& target);
+
+  // --- forwarded to the HUD ---------------------------------------------------------------------
+  void UpdateGrownProcess(float percent);
+  void UpdateAbilityProcess(float percent);
+  void UpdateFrenzyText(int frenzyLevel, int currentLevel);
+  void CheckShowTutorial();
+
+  // --- stage flow -------------------------------------------------------------------------------
+  void GameClear();
+  void GameOver();
+  void ShowGameClearLayout();
+  void RevivePlayer();
+  Routine ShowAilenFish();
+  void PlayBGMMusic();
+  // The stage music by the stored current stage; "" outside 1..60.
+  std::string GetBgmNameByLevel() const;
+  void FetchSpawnFishs();
+
+  // --- handlers a stage scene may bind to its own buttons --------------------------------------
+  void TapStartTouched();
+  void RetryTouched();
+  void RateTouched();
+  void RankTouched();
+  void GameEnd();
+
+  // --- lifecycle --------------------------------------------------------------------------------
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void DeclareFields(FieldVisitor& f) override;
+
+ private:
+  Routine FailThenWait();
+};
+
+}  // namespace murkwell
