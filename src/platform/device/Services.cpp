@@ -9,7 +9,7 @@
 
 namespace murkwell {
 
-HeadlessServices InstallHeadlessServices(Engine& engine) {
+HeadlessServices InstallHeadlessServices(Engine& engine, bool keepTraceInMemory) {
   auto audio = std::make_unique<HeadlessAudio>();
   HeadlessAudio& audioRef = *audio;
   Audio::SetBackend(std::move(audio));
@@ -17,7 +17,7 @@ HeadlessServices InstallHeadlessServices(Engine& engine) {
   auto device = std::make_shared<HeadlessDevice>();
   Device::Install(HeadlessDevice::AllOf(device));
 
-  Trace::StartRecording();
+  if (keepTraceInMemory) Trace::StartRecording();
   Trace::AttachEngine(engine);
   return {audioRef, *device};
 }

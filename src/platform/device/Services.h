@@ -25,7 +25,9 @@ struct HeadlessServices {
   HeadlessDevice& device;
 };
 
-HeadlessServices InstallHeadlessServices(Engine& engine);
+// `keepTraceInMemory` false leaves in-memory recording alone (a long --headless run of the
+// program has no test to read it; --trace writes the file either way).
+HeadlessServices InstallHeadlessServices(Engine& engine, bool keepTraceInMemory = true);
 
 // The headless device installed last by InstallHeadlessServices; null when other backends
 // were installed since.
