@@ -128,6 +128,9 @@ class Fish : public ComponentOf<Fish> {
   void ChooseNewDirection();
   void Die(Vector3 position, float duration, bool byPlayer);
   Routine WakeFromStun();
+
+  // A death already started: a fish dies once, however many mouths reach it while it shrinks.
+  bool _isDying = false;
 };
 
 }  // namespace murkwell

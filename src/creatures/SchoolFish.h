@@ -30,6 +30,7 @@ class SchoolFish : public ComponentOf<SchoolFish> {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void DeclareFields(FieldVisitor& f) override;
 
  private:

@@ -1,0 +1,96 @@
+#include "creatures/FishSafeArea.h"
+
+#include "core/Names.h"
+#include "core/SharedTypes.h"
+#include "creatures/Fish.h"
+#include "platform/Collider2D.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/TypeRegistry.h"
+#include "play/PlayerController.h"
+
+namespace murkwell {
+namespace {
+
+constexpr float kPuffedSeconds = 3.0f;
+constexpr float kBackToNormalSeconds = 0.25f;
+
+// The ink clouds the player's view and the needles bounce it away; a player that can't feel
+// these yet simply isn't hurt by them.
+template <class Player>
+void SquirtInkAt(Player& player) {
+  if constexpr (requires { player.GetCutterFishInk(); }) player.GetCutterFishInk();
+}
+
+template <class Player>
+void PrickWithNeedles(Player& player, bool isMoveToLeft) {
+  if constexpr (requires { player.GetPufferFishNeedle(isMoveToLeft); }) player.GetPufferFishNeedle(isMoveToLeft);
+}
+
+}  // namespace
+
+MURKWELL_REGISTER_COMPONENT(FishSafeArea);
+
+void FishSafeArea::Awake() {
+  _collider = GetComponent<PolygonCollider2D>();
+  // The spiky shape only exists while puffed up.
+  if (_collider && fishReact == Reaction::Defense) _collider->SetEnabled(false);
+  _isOnDefenseState = false;
+}
+
+void FishSafeArea::DeclareFields(FieldVisitor& f) {
+  f.Field("_fish", _fish);
+  f.Field("fishReact", fishReact);
+}
+
+void FishSafeArea::OnTriggerEnter2D(Collider2D& other) {
+  GameObject& partner = other.gameObject();
+  if (!partner.CompareTag(TagName::PLAYER)) return;
+  PlayerController* player = partner.GetComponent<PlayerController>();
+  if (!player || !_fish || _fish->IsDead()) return;
+  // Only a player at least as big as the fish is a threat.
+  if (ToInt(player->SizeOfFish()) < ToInt(_fish->SizeOfFish())) return;
+
+  const Vector3 playerPosition = partner.transform().position();
+  switch (fishReact) {
+    case Reaction::Run:
+      _fish->RunAway(playerPosition);
+      break;
+    case Reaction::Defense:
+      if (_isOnDefenseState)
+        PrickWithNeedles(*player, transform().position().x > playerPosition.x);
+      else if (!_fish->IsStun())
+        Defense();
+      break;
+    case Reaction::Attack:
+      if (!_fish->IsStun() && _fish->Attack(playerPosition)) SquirtInkAt(*player);
+      break;
+  }
+}
+
+void FishSafeArea::Run(Vector3 pos) {
+  if (_fish) _fish->RunAway(pos);
+}
+
+void FishSafeArea::Defense() { StartRoutine(ActiveDefense()); }
+
+Routine FishSafeArea::ActiveDefense() {
+  // Puff up: the spiky shape replaces the round reaction area.
+  Ref<CircleCollider2D> circle = GetComponent<CircleCollider2D>();
+  if (circle) circle->SetEnabled(false);
+  if (_collider) _collider->SetEnabled(true);
+  _isOnDefenseState = true;
+  if (_fish) _fish->Defense();
+  co_await Wait(kPuffedSeconds);
+
+  // Deflate.
+  if (circle) circle->SetEnabled(true);
+  if (_collider) _collider->SetEnabled(false);
+  if (_fish) _fish->DiscardDefense();
+  co_await Wait(kBackToNormalSeconds);
+
+  if (_fish) _fish->NormalState();
+  _isOnDefenseState = false;
+}
+
+}  // namespace murkwell
