@@ -125,7 +125,8 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   void DeclareFields(FieldVisitor& f) override;
 
  private:
-  Routine FailThenWait();
+  Vector3 PlayerPosition() const;      // the manager's own position when the stage has no player
+  Vector3 ScoreLabelPosition() const;  // local position of LblScore, where pop-ups fly to
 };
 
 }  // namespace murkwell

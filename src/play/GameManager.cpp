@@ -1,0 +1,516 @@
+#include "play/GameManager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/AudiosName.h"
+#include "core/CommonDefine.h"
+#include "core/Names.h"
+#include "core/SceneTransition.h"
+#include "creatures/Fish.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Tween.h"
+#include "platform/TypeRegistry.h"
+#include "platform/data/Resources.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Label.h"
+#include "play/PlayerController.h"
+#include "services/AdsvertMachine.h"
+#include "services/CustomVibration.h"
+#include "services/SoundManager.h"
+#include "spawning/SpawnFish.h"
+#include "ui/EffectManager.h"
+// The HUD is written alongside this manager; until its header is in, the stage plays without it.
+#if __has_include("ui/GameUIManager.h")
+#include "ui/GameUIManager.h"
+#define MURKWELL_WITH_HUD 1
+#else
+#define MURKWELL_WITH_HUD 0
+#endif
+
+namespace murkwell {
+
+MURKWELL_REGISTER_COMPONENT(GameManager);
+
+namespace {
+constexpr const char* kEffectManagerTemplate = "Prefaps/EffectManager";
+constexpr float kEatSoundDelay = 0.25f;
+constexpr int kSchoolBonus = 500;
+const Color kBonusGreen{0, 1, 0, 1};
+constexpr float kBonusTextScale = 1.25f;
+constexpr float kTextAbovePlayer = 1.0f;
+constexpr float kShortTextRise = 1.5f;
+constexpr float kRetryFade = 0.25f;
+// The stage's own fail sound; "SE_GameOver_1" is the one sound of the set nothing else plays.
+constexpr const char* kFailSound = AudiosName::SE_GAMEOVER_1;
+
+// Alien-fish show timings (seconds).
+constexpr float kAlienAppear = 1.5f;
+constexpr float kAlienSwim = 9.0f;
+constexpr float kAlienBeforeQuestion = 0.5f;
+constexpr float kQuestionStartScale = 0.1f;
+constexpr float kQuestionGrow = 0.3f;
+constexpr float kQuestionShown = 2.0f;
+constexpr float kAfterQuestion = 5.0f;
+
+// Revive: bigger fish this close to the manager are pushed this far sideways.
+constexpr float kRevivePushRadius = 5.0f;
+constexpr float kRevivePush = 10.0f;
+
+// Stage music: each track with the stages it plays on; every other stage of 1..60 plays Music_6.
+struct StageMusic {
+  const char* music;
+  std::array<int, 10> stages;  // unused slots are 0
+};
+constexpr std::array<StageMusic, 6> kStageMusic = {{
+    {AudiosName::MUSIC_3, {1, 9, 13, 22, 41, 49}},
+    {AudiosName::MUSIC_4, {2, 6, 24, 31, 32, 39, 50, 58}},
+    {AudiosName::MUSIC_8, {3, 5, 26, 30, 38, 40}},
+    {AudiosName::MUSIC_1, {4, 7, 12, 15, 20, 25, 28, 33, 36}},
+    {AudiosName::MUSIC_5, {11, 14, 17, 18, 19, 27, 34, 42, 52, 53}},
+    {AudiosName::MUSIC_10, {45, 48, 51, 57, 60}},
+}};
+
+SoundManager& Sound() { return *SoundManager::Instance(); }
+}  // namespace
+
+// --- queries ----------------------------------------------------------------------------------
+
+PlayerController* GameManager::Player() const { return _playerController.get(); }
+GameUIManager* GameManager::UIManager() const { return _gameUIManager.get(); }
+EffectManager* GameManager::Effects() const { return _effectManager.get(); }
+
+Vector3 GameManager::PlayerPosition() const {
+  return _playerController ? _playerController->transform().position() : transform().position();
+}
+
+Vector3 GameManager::ScoreLabelPosition() const {
+  return LblScore ? LblScore->transform().localPosition() : Vector3{};
+}
+
+void GameManager::UpdateScore(int /*value*/) {
+  if (LblScore) LblScore->text = std::to_string(_score);
+}
+
+int GameManager::GetFishNumber(FishSize size) const {
+  switch (size) {
+    case FishSize::Normal: return _totalFishNormal;
+    case FishSize::Small: return _totalFishSmall;
+    default: return _totalFishBig;
+  }
+}
+
+Vector2 GameManager::GetLimitVerticalForFish() const {
+  if (Waterlimit) return {LimitVertical.x, Waterlimit->position().y};
+  return LimitVertical;
+}
+
+// --- scoring and tallies ----------------------------------------------------------------------
+
+void GameManager::AddScore(int value) {
+  _score = std::max(0, _score + value);
+  if (_effectManager) _effectManager->AddEffectScoreFrom(PlayerPosition(), ScoreLabelPosition(), value, FishSize::Small);
+}
+
+void GameManager::AddScore(FishSize fish) { AddScore(fish, PlayerPosition()); }
+
+void GameManager::AddScore(FishSize fish, Vector3 fromPos) {
+  const int points = 10 * ToInt(fish) + 10;
+  _score += points;
+  if (_effectManager) {
+    _effectManager->AddEffectScoreFrom(fromPos, ScoreLabelPosition(), points, fish);
+    _effectManager->AddParticleEat(fromPos);
+  }
+  Sound().PlaySound(AudiosName::SE_EAT_BEFORE, false);
+  CountFish(fish);
+}
+
+void GameManager::CountFish(FishSize fish) {
+  std::int32_t* tally = nullptr;
+  bool* soundFree = nullptr;
+  switch (fish) {
+    case FishSize::Small: tally = &_totalFishSmall; soundFree = &_shouldPlaySoundEatSmall; break;
+    case FishSize::Normal: tally = &_totalFishNormal; soundFree = &_shouldPlaySoundEatNormal; break;
+    case FishSize::Big: tally = &_totalFishBig; soundFree = &_shouldPlaySoundEatBig; break;
+    default: return;  // monster fish are neither tallied nor heard
+  }
+  ++*tally;
+  if (!*soundFree) return;  // this size's sound is already on its way for an earlier bite
+
+  // The first bite of a burst books the sound; it plays a quarter second later and frees the
+  // size again, so a burst of bites is heard once per size.
+  *soundFree = false;
+  Tweens::CreateSequence()
+      .SetTarget(this)
+      .AppendInterval(kEatSoundDelay)
+      .AppendCallback([fish, soundFree] {
+        switch (fish) {
+          case FishSize::Small:
+            Sound().PlaySound(AudiosName::SE_EAT_SMALL, false);
+            break;
+          case FishSize::Normal:
+            CustomVibration::Do(EVibrationType::VibrateSuperLight_Peek);
+            Sound().PlaySound(AudiosName::SE_EAT_NORMAL, false);
+            break;
+          default:
+            CustomVibration::Do(EVibrationType::VibrateLight_Pop);
+            Sound().PlaySound(AudiosName::SE_EAT_BIG, false);
+            break;
+        }
+        *soundFree = true;
+      });
+}
+
+void GameManager::AddSchoolBonus() {
+  Sound().PlaySound(AudiosName::SE_SCHOOLEAT, false);
+  const Vector3 player = PlayerPosition();
+  if (_effectManager)
+    _effectManager->AddTextEffect(player + Vector3{0, kTextAbovePlayer, 0}, "SCHOOL BONUS", kBonusGreen, kBonusTextScale);
+  _score += kSchoolBonus;
+  if (_effectManager) _effectManager->AddEffectScoreFrom(player, ScoreLabelPosition(), kSchoolBonus, FishSize::Small);
+}
+
+void GameManager::GetItem(ItemType type, Vector3 atPos) {
+  if (type == ItemType::Pearl) {
+    if (_effectManager) _effectManager->AddParticlePearl(atPos);
+  } else if (type == ItemType::StarFish) {
+    AddStarFishBonus(atPos);
+  }
+}
+
+void GameManager::AddStarFishBonus(Vector3 atPos) {
+  ++_totalStarfish;
+  if (_effectManager) _effectManager->AddParticlePearl(atPos);
+}
+
+void GameManager::AddPearl(bool isBlack) {
+  if (isBlack) {
+    ++TotalPearlBlack;
+  } else {
+    ++TotalPearlWhite;
+  }
+}
+
+void GameManager::AddEffectGetTimer(Vector3 toPostion, int timeAdd) {
+  // A time item goes on the star-fish tally as well.
+  ++_totalStarfish;
+  if (!_effectManager) return;
+  const Vector3 player = PlayerPosition();
+  _effectManager->AddTextEffect(player + Vector3{0, kTextAbovePlayer, 0}, "+" + std::to_string(timeAdd) + " seconds",
+                                kBonusGreen, kBonusTextScale);
+  _effectManager->AddTextEffectTo(player, toPostion, "+" + std::to_string(timeAdd), 1.0f);
+}
+
+void GameManager::AddText(const std::string& text, Color color, float scale) {
+  if (!_effectManager) return;
+  const Vector3 player = PlayerPosition();
+  _effectManager->AddTextEffectFadeTo(player, player + Vector3{0, kShortTextRise, 0}, text, color, scale);
+}
+
+void GameManager::UpdateLabelScore(int scoreValue) {
+  if (LblScore) LblScore->text = std::to_string(scoreValue);
+}
+
+void GameManager::ShowMonsterWarning(Transform& target) {
+  if (_effectManager) _effectManager->AddWarningMark(target);
+}
+
+// --- forwarded to the HUD ---------------------------------------------------------------------
+
+void GameManager::UpdateGrownProcess([[maybe_unused]] float percent) {
+#if MURKWELL_WITH_HUD
+  if (_gameUIManager) _gameUIManager->UpdateGrownProcess(percent);
+#endif
+}
+
+void GameManager::UpdateAbilityProcess([[maybe_unused]] float percent) {
+#if MURKWELL_WITH_HUD
+  if (_gameUIManager) _gameUIManager->UpdateAbilityProcess(percent);
+#endif
+}
+
+void GameManager::UpdateFrenzyText([[maybe_unused]] int frenzyLevel, [[maybe_unused]] int currentLevel) {
+#if MURKWELL_WITH_HUD
+  if (_gameUIManager) _gameUIManager->UpdateFrenzyText(frenzyLevel, currentLevel);
+#endif
+}
+
+void GameManager::CheckShowTutorial() {
+#if MURKWELL_WITH_HUD
+  if (_gameUIManager) _gameUIManager->CheckShowTutorial();
+#endif
+}
+
+// --- stage flow -------------------------------------------------------------------------------
+
+void GameManager::GameClear() {
+  if (IsGameEnd) return;  // a game over or an earlier clear came first
+
+  OnGameEnd(true);
+  const std::string stage = std::to_string(CommonDefine::GetCurrentStage());
+  AdsvertMachine::LogEvent("Game", "Game_GameClear_Level_" + stage, 1);
+  AdsvertMachine::LogEvent("InGame", "GameClear", 1);
+  CustomVibration::Do(EVibrationType::Success);
+
+  // Everything that swims leaves the stage, the boss too.
+  for (Fish* fish : FindObjectsOfType<Fish>()) fish->GoOutSide();
+  Sound().stopMusic();
+
+  // The closing show: the alien fish when the stage has one, else the mermaid, else the player
+  // shows the clear layout by itself a second later.
+  if (AilenFish) {
+    StartRoutine(ShowAilenFish());
+  } else if (_playerController) {
+    if (_playerController->ShowMermaid()) {
+      Sound().PlaySound(AudiosName::SE_MERMAID, false);
+    } else {
+      Sound().StopAllSounds();
+    }
+  } else {
+    Log::Warning("GameManager: the stage has no player to close the clear; showing the clear layout now");
+    ShowGameClearLayout();
+  }
+
+  IsGameEnd = true;  // IsPlayingGame stays on until the clear layout is shown
+}
+
+Routine GameManager::ShowAilenFish() {
+  // 1. The alien fish shows up to its own music.
+  Sound().StopAllSounds();
+  Sound().PlayMusic(AudiosName::MUSIC_10);
+  if (AilenFish) AilenFish->SetActive(true);
+  co_await Wait(kAlienAppear);
+
+  // 2. It swims across to the mirror of where it stood (the move outlasts the show).
+  if (AilenFish) {
+    Transform& alien = AilenFish->transform();
+    Tweens::LocalMoveX(alien, -alien.localPosition().x, kAlienSwim).SetTarget(this);
+  }
+  co_await Wait(kAlienBeforeQuestion);
+
+  // 3. The question mark pops up.
+  if (QuestionMark) {
+    Transform& mark = QuestionMark->transform();
+    QuestionMark->SetActive(true);
+    const float size = mark.localScale().x;
+    mark.SetLocalScale(Vector3::One() * kQuestionStartScale);
+    Tweens::Scale(mark, size, kQuestionGrow).SetEase(Ease::InSine).SetTarget(this);
+  } else {
+    Log::Warning("GameManager: the alien fish has no QuestionMark to show");
+  }
+  co_await Wait(kQuestionShown);
+
+  // 4. It goes again.
+  if (QuestionMark) QuestionMark->SetActive(false);
+  co_await Wait(kAfterQuestion);
+
+  // 5. The clear screen, while the alien is still swimming.
+  Sound().stopMusic();
+  ShowGameClearLayout();
+}
+
+void GameManager::ShowGameClearLayout() {
+  IsPlayingGame = false;
+#if MURKWELL_WITH_HUD
+  if (_gameUIManager) _gameUIManager->ShowGameClear();
+#endif
+  if (_playerController) _playerController->Clear();
+  for (Fish* fish : FindObjectsOfType<Fish>()) fish->gameObject().SetActive(false);
+}
+
+void GameManager::GameOver() {
+  if (IsGameEnd) return;  // the stage was cleared (or lost) already
+
+  OnGameEnd(false);
+  const std::string stage = std::to_string(CommonDefine::GetCurrentStage());
+  AdsvertMachine::LogEvent("Game", "Game_Over_Level_" + stage, 1);
+  AdsvertMachine::LogEvent("InGame", "GameOver", 1);
+
+  Sound().PauseMusic();
+  Sound().StopAllSounds();
+  Sound().PlaySound(AudiosName::SE_GAMEOVER, false);
+
+#if MURKWELL_WITH_HUD
+  if (_gameUIManager) _gameUIManager->ShowGameOver(true);
+#endif
+  if (_playerController) _playerController->gameObject().SetActive(false);
+
+  IsGameEnd = true;
+  IsPlayingGame = false;
+}
+
+void GameManager::RevivePlayer() {
+  // 1. The game over paused the music and stopped the water.
+  Sound().ResumeMusic();
+  Sound().PlaySound(AudiosName::SE_WATERFLOW, true);
+
+  // 2. Play is on again at once, before the player has landed.
+  IsGameEnd = false;
+  IsPlayingGame = true;
+
+  // 3. The player drops in again.
+  if (!_playerController) {
+    Log::Warning("GameManager: no player to revive");
+    return;
+  }
+  _playerController->Revive();
+
+  // 4. Bigger fish waiting near the re-entry point are pushed aside, left or right by chance.
+  const int playerSize = ToInt(_playerController->SizeOfFish());
+  const Vector3 here = transform().position();
+  for (Fish* fish : FindObjectsOfType<Fish>()) {
+    if (ToInt(fish->SizeOfFish()) <= playerSize) continue;
+    if (Vector3::Distance(fish->transform().position(), here) >= kRevivePushRadius) continue;
+    const int r = Random::Range(0, 100);
+    Transform& t = fish->transform();
+    Vector3 local = t.localPosition();
+    local.x += r <= 50 ? -kRevivePush : kRevivePush;
+    t.SetLocalPosition(local);
+  }
+}
+
+void GameManager::PlayBGMMusic() {
+  Sound().stopMusic();
+  Sound().PlayMusic(GetBgmNameByLevel());
+}
+
+std::string GameManager::GetBgmNameByLevel() const {
+  const int stage = CommonDefine::GetCurrentStage();
+  if (stage < 1 || stage > CommonDefine::Max_Stage) return "";
+  for (const StageMusic& row : kStageMusic)
+    if (std::find(row.stages.begin(), row.stages.end(), stage) != row.stages.end()) return row.music;
+  return AudiosName::MUSIC_6;
+}
+
+void GameManager::FetchSpawnFishs() {
+  for (SpawnFish* spawner : gameObject().GetComponentsInChildren<SpawnFish>(true)) spawner->Fetch();
+}
+
+// --- handlers a stage scene may bind to its own buttons --------------------------------------
+
+void GameManager::TapStartTouched() {
+  Sound().PlaySound(AudiosName::SE_BUTTON, false);
+  IsPlayingGame = true;
+}
+
+void GameManager::RetryTouched() {
+  Sound().PlaySound(AudiosName::SE_BUTTON, false);
+  const bool timeAttack = AdsvertMachine::Instance()->CurrentGameMode == GameMode::TimeAttack;
+  SceneTransition::Instance()->TransitionFade(timeAttack ? SceneName::GAMESCENE_ATTACK : SceneName::GAMESCENE, kRetryFade);
+}
+
+void GameManager::RateTouched() {
+  Sound().PlaySound(AudiosName::SE_BUTTON, false);
+  OpenUrl(CommonDefine::Google_Play_ID);
+}
+
+void GameManager::RankTouched() {
+  Sound().PlaySound(AudiosName::SE_BUTTON, false);
+  Leaderboard::Show(CommonDefine::Key_LeaderBoard_ID);
+}
+
+void GameManager::GameEnd() {
+  if (!IsPlayingGame) return;
+  IsPlayingGame = false;
+  Sound().stopMusic();
+  Sound().PlaySound(kFailSound, false);
+  // The end of play stops here; nothing follows the fail sound.
+}
+
+// --- lifecycle --------------------------------------------------------------------------------
+
+void GameManager::Awake() {
+  SingletonBehaviour::Awake();  // logs a second manager in the loaded scenes
+  OnGameEnd.Add([](bool) {});
+
+  // 1. A fresh score.
+  _score = 0;
+
+  // 2. The stage's edges from its markers.
+  if (_limitLeft && _limitRight && _limitTop && _limitBottom) {
+    LimitHorizontal = {_limitLeft->position().x, _limitRight->position().x};
+    LimitVertical = {_limitBottom->position().y, _limitTop->position().y};
+  } else {
+    Log::Error("GameManager '" + gameObject().name() +
+               "': an edge marker (_limitLeft, _limitRight, _limitTop, _limitBottom) is missing; the limits stay at 0");
+  }
+
+  // 3. No eat sound pending, nothing eaten yet.
+  _shouldPlaySoundEatSmall = _shouldPlaySoundEatNormal = _shouldPlaySoundEatBig = true;
+  _totalFishSmall = _totalFishNormal = _totalFishBig = 0;
+  _totalStarfish = 0;
+
+  // 4. The middle line.
+  MiddlePoint = LimitHorizontal.x + std::abs(LimitHorizontal.x - LimitHorizontal.y) * 0.5f;
+
+  // 5.-7. Music, the water, and the stage entered.
+  PlayBGMMusic();
+  Sound().PlaySound(AudiosName::SE_WATERFLOW, true);
+  AdsvertMachine::LogEvent("InGame", "EnterLevel", 1);
+
+  // 8. The stage's effects live under the manager.
+  if (GameObject* effects = Resources::Load(kEffectManagerTemplate)) {
+    GameObject& copy = Instantiate(*effects, &transform());
+    copy.SetActive(true);
+    _effectManager = copy.GetComponent<EffectManager>();
+    if (!_effectManager)
+      Log::Error(std::string("GameManager: the template ") + kEffectManagerTemplate + " carries no EffectManager");
+  } else {
+    Log::Error(std::string("GameManager: the template ") + kEffectManagerTemplate +
+               " is missing; the stage plays without score pop-ups and particles");
+  }
+
+  // 9. The stage being played.
+  CurrentStage = CommonDefine::GetCurrentStage();
+
+  // 10. The alien show is hidden until a clear.
+  if (AilenFish) AilenFish->SetActive(false);
+  if (QuestionMark) QuestionMark->SetActive(false);
+}
+
+void GameManager::Start() {
+  // 1. Not playing until the player has dropped in.
+  IsGameEnd = false;
+  IsPlayingGame = false;
+
+#if MURKWELL_WITH_HUD
+  // 2. The HUD of the game scene underneath.
+  _gameUIManager = FindObjectOfType<GameUIManager>();
+  if (!_gameUIManager) {
+    Log::Warning("GameManager: no GameUIManager in the loaded scenes; the stage plays without its HUD");
+    return;
+  }
+
+  // 3. The fish hub hears the player grow.
+  _gameUIManager->AddListener();
+
+  // 4. The effects get their label template and the warning mark with its arrow.
+  if (_effectManager) {
+    _effectManager->SetScoreText(_gameUIManager->ScoreText.get());
+    _effectManager->SetWarningText(_gameUIManager->WarningText.get(), _gameUIManager->ArrowObj.get());
+  }
+
+  // 5. The score label.
+  LblScore = _gameUIManager->LabelScore;
+
+  // 6. Whichever goal counter the game scene has.
+  _gameUIManager->InitCounter();
+#endif
+}
+
+void GameManager::OnDestroy() { Tweens::Kill(this); }
+
+void GameManager::DeclareFields(FieldVisitor& f) {
+  f.Field("_limitLeft", _limitLeft);
+  f.Field("_limitRight", _limitRight);
+  f.Field("_limitTop", _limitTop);
+  f.Field("_limitBottom", _limitBottom);
+  f.Field("Waterlimit", Waterlimit);
+  f.Field("_playerController", _playerController);
+  f.Field("QuestionMark", QuestionMark);
+  f.Field("AilenFish", AilenFish);
+  f.Field("zOrder", zOrder);
+}
+
+}  // namespace murkwell
