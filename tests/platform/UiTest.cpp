@@ -109,11 +109,17 @@ TEST_F(UiTest, ButtonClicksOnlyForAPressLetGoOverIt) {
   }
 }
 
-TEST_F(UiTest, ButtonTintsItsWidgetWhileHeldAndWhenDisabled) {
+TEST_F(UiTest, ButtonTintsItsWidgetForHoverPressAndDisabled) {
   GameObject& go = Touchable("Retry");
   auto& button = go.AddComponent<Button>();
   auto* widget = go.GetComponent<ColorRect>();
   widget->color = {0.5f, 1, 1, 1};
+  h.TouchMove(0, Px(300, 0));  // the mouse, no button held
+  h.Step();
+  EXPECT_EQ(widget->tint, button.normalColor);
+  h.TouchMove(0, Px(50, 10));
+  h.Step();
+  EXPECT_EQ(widget->tint, button.hoverColor);
   h.TouchBegin(0, Px(0, 0));
   h.Step(2);
   EXPECT_TRUE(button.isPressed());

@@ -15,10 +15,10 @@ float Panel::finalAlpha() const { return alpha * AlphaAbove(gameObject()); }
 
 Rect Panel::worldClipRect() const {
   Rect r = localClipRect();
-  const Transform& t = transform();
+  Matrix4x4 toWorld = transform().localToWorldMatrix();
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (Vector2 c : {r.min(), Vector2{r.xMax(), r.yMin()}, r.max(), Vector2{r.xMin(), r.yMax()}}) {
-    Vector3 w = t.TransformPoint({c.x, c.y, 0});
+    Vector3 w = toWorld.MultiplyPoint({c.x, c.y, 0});
     x0 = std::min(x0, w.x), x1 = std::max(x1, w.x);
     y0 = std::min(y0, w.y), y1 = std::max(y1, w.y);
   }

@@ -60,12 +60,13 @@ Rect Scroller::contentBounds() const {
   if (!content) return {};
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   bool any = false;
+  Matrix4x4 toLocal = transform().worldToLocalMatrix();
   for (Widget* w : content->gameObject().GetComponentsInChildren<Widget>()) {
     if (!w->enabled()) continue;
     Vector3 corners[4];
     w->WorldCorners(corners);
     for (Vector3 c : corners) {
-      Vector2 l = transform().InverseTransformPoint(c).xy();
+      Vector2 l = toLocal.MultiplyPoint(c).xy();
       x0 = std::min(x0, l.x), x1 = std::max(x1, l.x);
       y0 = std::min(y0, l.y), y1 = std::max(y1, l.y);
     }

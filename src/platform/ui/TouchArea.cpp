@@ -6,7 +6,6 @@
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Scroller.h"
@@ -23,7 +22,7 @@ Rect TouchArea::localRect() const {
   return {center.x, center.y, 0, 0};
 }
 
-bool TouchArea::isHovered() const { return PointerTargets::TargetAt(Input::mousePosition().xy()) == this; }
+bool TouchArea::isHovered() const { return Ui::hoveredArea() == this; }
 
 bool TouchArea::HitTest(Vector2 screenPoint) const {
   Camera* cam = Ui::camera();

@@ -1,5 +1,6 @@
 #include "platform/ui/Ui.h"
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerTarget.h"
@@ -10,6 +11,29 @@ namespace murkwell {
 namespace {
 
 Vector3 gLastHit;
+
+// The touch area under the mouse, worked out once per frame however many buttons ask.
+struct Hover {
+  const Engine* engine = nullptr;
+  int frame = -1;
+  Vector2 mouse;
+  Ref<TouchArea> area;
+};
+
+TouchArea* HoveredArea() {
+  static Hover hover;
+  if (!Engine::HasCurrent()) return nullptr;
+  const Engine* engine = &Engine::Current();
+  int frame = engine->time().frameCount;
+  Vector2 mouse = Input::mousePosition().xy();
+  if (hover.engine != engine || hover.frame != frame || !(hover.mouse == mouse)) {
+    hover.engine = engine;
+    hover.frame = frame;
+    hover.mouse = mouse;
+    hover.area = Ref<TouchArea>(dynamic_cast<TouchArea*>(PointerTargets::TargetAt(mouse)));
+  }
+  return hover.area.get();
+}
 
 GameObject* ObjectOf(PointerTarget* target) {
   auto* area = dynamic_cast<TouchArea*>(target);
@@ -26,7 +50,12 @@ bool Ui::IsOverWidget(Vector2 screenPoint) { return PointerTargets::IsOverTarget
 
 GameObject* Ui::selectedObject() { return ObjectOf(PointerTargets::selected()); }
 
-GameObject* Ui::hoveredObject() { return ObjectOf(PointerTargets::TargetAt(Input::mousePosition().xy())); }
+GameObject* Ui::hoveredObject() {
+  TouchArea* area = HoveredArea();
+  return area ? &area->gameObject() : nullptr;
+}
+
+TouchArea* Ui::hoveredArea() { return HoveredArea(); }
 
 Vector3 Ui::ScreenToWorld(Vector2 screenPoint) {
   Camera* cam = camera();

@@ -15,6 +15,7 @@ namespace murkwell {
 
 class Camera;
 class GameObject;
+class TouchArea;
 
 class Ui {
  public:
@@ -29,8 +30,9 @@ class Ui {
 
   // The object whose touch area was pressed last (nullptr once it is gone).
   static GameObject* selectedObject();
-  // The object whose touch area is under the mouse, or nullptr.
+  // The object whose touch area is under the mouse, or nullptr (worked out once a frame).
   static GameObject* hoveredObject();
+  static TouchArea* hoveredArea();
 
   // Screen pixels to UI space and back (z = 0). Without a UI camera the point comes back unchanged.
   static Vector3 ScreenToWorld(Vector2 screenPoint);

@@ -24,11 +24,11 @@ float AlphaAbove(const GameObject& object) {
 
 void Widget::WorldCorners(Vector3 corners[4]) const {
   Rect r = localRect();
-  const Transform& t = transform();
-  corners[0] = t.TransformPoint({r.xMin(), r.yMin(), 0});
-  corners[1] = t.TransformPoint({r.xMax(), r.yMin(), 0});
-  corners[2] = t.TransformPoint({r.xMax(), r.yMax(), 0});
-  corners[3] = t.TransformPoint({r.xMin(), r.yMax(), 0});
+  Matrix4x4 toWorld = transform().localToWorldMatrix();
+  corners[0] = toWorld.MultiplyPoint({r.xMin(), r.yMin(), 0});
+  corners[1] = toWorld.MultiplyPoint({r.xMax(), r.yMin(), 0});
+  corners[2] = toWorld.MultiplyPoint({r.xMax(), r.yMax(), 0});
+  corners[3] = toWorld.MultiplyPoint({r.xMin(), r.yMax(), 0});
 }
 
 float Widget::finalAlpha() const {
