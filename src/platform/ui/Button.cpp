@@ -52,6 +52,8 @@ void Button::Update() {
   else w->tint = normalColor;
 }
 
+void Button::OnEnable() { pressed_ = false; }
+
 void Button::OnDisable() {
   pressed_ = false;
   if (scaled_) {

@@ -49,6 +49,7 @@ class Button final : public ComponentOf<Button>, public TouchHandler {
   void OnClick(const PointerEvent& e) override;
 
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
   void DeclareFields(FieldVisitor& f) override;
 

@@ -228,6 +228,8 @@ void Scroller::Update() {
   }
 }
 
+void Scroller::OnEnable() { pressed_ = false; }
+
 void Scroller::OnDisable() {
   pressed_ = false;
   Stop();

@@ -73,6 +73,7 @@ class Scroller final : public ComponentOf<Scroller>, public TouchHandler {
   void OnScroll(const PointerEvent& e) override;
 
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
   void DeclareFields(FieldVisitor& f) override;
 

@@ -78,7 +78,10 @@ void TouchArea::OnScroll(const PointerEvent& e) {
   Send([&](TouchHandler& h) { h.OnScroll(e); });
 }
 
-void TouchArea::OnEnable() { RegisterPointerTarget(); }
+void TouchArea::OnEnable() {
+  pressCount_ = 0;  // a copy of a held area, or one switched back on, holds no touch
+  RegisterPointerTarget();
+}
 
 void TouchArea::OnDisable() {
   // Unregistering lets go of the touches held on it: the handlers hear them end.

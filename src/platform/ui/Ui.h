@@ -8,6 +8,15 @@
 //
 // To place a UI object over something in the game world, use ProjectToUI (render/Camera.h): a
 // world point seen by the game camera turned into the local space of a UI object.
+//
+// The toolkit, one component per file (each authored in scenes by its type name):
+//   Widget.h     the base: rect, pivot, depth, colour and alpha that fades everything below
+//   Label.h      text; Picture.h  an atlas sprite (sliced, filled) and ColorRect, a flat rect
+//   Panel.h      alpha, depth and clipping for a subtree
+//   TouchArea.h  the touch collider, and TouchHandler: press, drag, click and scroll
+//   Button.h, Toggle.h, Grid.h, Anchor.h, Scroller.h
+//   UiTween.h    AlphaTween, PositionTween, ScaleTween, SpringPosition
+//   Spring.h     SpringLerp and SpringDampen;  Actions.h  handlers bound by name in scenes
 
 #include "platform/Math.h"
 
