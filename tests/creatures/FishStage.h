@@ -72,7 +72,7 @@ inline std::shared_ptr<AnimatorController> FishStates() {
   return states;
 }
 
-struct FishSpec {
+struct FishKind {
   FishSize size = FishSize::Small;
   Vector3 at{0, 0, 0};
   Vector2 limitSpeedMove{4, 1};
@@ -108,18 +108,18 @@ class FishStage : public ::testing::Test {
   }
 
   // A fish with a sprite renderer (so it turns), a fish animator and an edge body.
-  Fish& MakeFish(const std::string& name, const FishSpec& spec = {}) {
+  Fish& MakeFish(const std::string& name, const FishKind& kind = {}) {
     GameObject& go = h.Create(name);
     go.SetTag("Fish");
-    go.transform().SetPosition(spec.at);
+    go.transform().SetPosition(kind.at);
     go.AddComponent<SpriteRenderer>();
     go.AddComponent<Animator>().SetController(FishStates());
     go.AddComponent<FishAnimator>();
     go.AddComponent<EdgeCollider2D>();
     Fish& fish = go.AddComponent<Fish>();
-    fish._fishSize = spec.size;
-    fish._limitSpeedMove = spec.limitSpeedMove;
-    fish._rangeTimeChangeDirection = spec.rangeTimeChange;
+    fish._fishSize = kind.size;
+    fish._limitSpeedMove = kind.limitSpeedMove;
+    fish._rangeTimeChangeDirection = kind.rangeTimeChange;
     return fish;
   }
 
