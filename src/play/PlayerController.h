@@ -188,7 +188,6 @@ class PlayerController : public ComponentOf<PlayerController> {
   bool TouchEndedThisFrame() const;
   bool TouchHeld(Vector2& at) const;
 
-  RoutineHandle _dashRoutine;
   RoutineHandle _inhaleRoutine;
   RoutineHandle _yummyRoutine;
 };
