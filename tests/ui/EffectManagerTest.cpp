@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "creatures/Fish.h"
 #include "play/GameManager.h"
+#include "play/PlayerController.h"
 #include "platform/Math.h"
 #include "platform/Trace.h"
+#include "platform/data/AssetScenes.h"
 #include "platform/data/Resources.h"
 #include "platform/device/Services.h"
 #include "platform/render/Camera.h"
@@ -311,6 +314,95 @@ TEST_F(EffectManagerTest, OnlyAMonsterTurningAtTheEdgeRaisesAWarning) {
   }
 }
 
+// --- flourishes ----------------------------------------------------------------------------------------
+
+// A stage with a player fish (switched off: it only marks where the player is) and an effect
+// manager whose Small list holds one flourish, Big two, and Normal none.
+class FlourishTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    assets.AddFile("templates/Prefaps/EffectManager.json", R"({
+      "components": [{"type": "EffectManager", "_listSmall": [{"ref": "small"}], "_listNormal": [],
+                      "_listBig": [{"ref": "big1"}, {"ref": "big2"}]}],
+      "children": [{"id": "small", "name": "FlourishSmall", "transform": {"scale": [0.8, 0.8, 1]}},
+                   {"id": "big1", "name": "FlourishBig", "active": false},
+                   {"id": "big2", "name": "FlourishBig", "active": false}]})");
+    assets.AddFile("scenes/Stage.json", R"({"objects": [
+      {"id": "player", "name": "Player", "tag": "Player", "transform": {"position": [3, 1]},
+       "components": [{"type": "PlayerController", "enabled": false}]},
+      {"name": "GameManager", "components": [{"type": "GameManager", "_playerController": {"ref": "player"}}]}]})");
+    InstallAssetScenes(h.engine());
+    ASSERT_TRUE(h.engine().LoadSceneNow("Stage"));
+    manager = GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    effects = manager->Effects();
+    ASSERT_NE(effects, nullptr);
+    for (auto& child : effects->gameObject().children()) templates.push_back(child.get());
+  }
+  // The flourish copies shown now (the templates are not counted).
+  std::vector<GameObject*> Shown(const std::string& name) {
+    std::vector<GameObject*> out;
+    for (auto& child : effects->gameObject().children())
+      if (child->name() == name && child->activeSelf() && !child->IsDestroyed() &&
+          std::find(templates.begin(), templates.end(), child.get()) == templates.end())
+        out.push_back(child.get());
+    return out;
+  }
+  std::vector<GameObject*> templates;
+
+  TempStore store;
+  TempAssets assets;
+  Harness h;
+  GameManager* manager = nullptr;
+  EffectManager* effects = nullptr;
+};
+
+TEST_F(FlourishTest, AboutHalfOfTheBitesOfASizeWithFlourishesShowOne) {
+  struct Case {
+    FishSize size;
+    const char* name;
+    int lowest, highest;  // out of 400 bites; 49 % expected
+  };
+  const Case cases[] = {
+      {FishSize::Small, "FlourishSmall", 160, 232},
+      {FishSize::Big, "FlourishBig", 160, 232},
+      {FishSize::Normal, "FlourishNormal", 0, 0},  // an empty list
+      {FishSize::Monster, "FlourishBig", 0, 0},    // a monster never gets one
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = Shown(c.name).size();
+    for (int i = 0; i < 400; ++i) effects->AddRandomEffect(c.size);
+    const int shown = static_cast<int>(Shown(c.name).size() - before);
+    EXPECT_GE(shown, c.lowest) << ToInt(c.size);
+    EXPECT_LE(shown, c.highest) << ToInt(c.size);
+    h.StepSeconds(1);
+  }
+}
+
+TEST_F(FlourishTest, AFlourishPopsUpBesideThePlayerAndGoes) {
+  std::vector<GameObject*> shown;
+  for (int i = 0; i < 50 && shown.empty(); ++i) {
+    effects->AddRandomEffect(FishSize::Small);
+    shown = Shown("FlourishSmall");
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  Ref<GameObject> flourish = shown[0];
+  const Vector3 at = flourish->transform().position();
+  EXPECT_GE(at.x, 3 - 0.2f);
+  EXPECT_LE(at.x, 3 + 0.2f);
+  EXPECT_GE(at.y, 1 + 0.1f);
+  EXPECT_LE(at.y, 1 + 0.3f);
+  EXPECT_EQ(flourish->transform().localScale().x, 0);
+  EXPECT_FALSE(templates[0]->activeSelf()) << "its template is hidden";
+
+  h.StepSeconds(0.17f);
+  EXPECT_NEAR(flourish->transform().localScale().x, 0.8f, 1e-5) << "grown back to the template's scale";
+  h.StepSeconds(0.7f);
+  EXPECT_TRUE(flourish);
+  h.StepSeconds(0.05f);
+  EXPECT_FALSE(flourish);
+}
+
 // --- the authored template -----------------------------------------------------------------------------
 
 TEST(EffectManagerTemplate, ItsBurstsPlayWhereAskedAndRemoveThemselves) {
@@ -334,6 +426,15 @@ TEST(EffectManagerTemplate, ItsBurstsPlayWhereAskedAndRemoveThemselves) {
   h.StepSeconds(0.5f);
   EXPECT_EQ(copy.transform().childCount(), hidden) << "bursts go by themselves; the templates stay";
   EXPECT_FALSE(h.log.Contains("EffectManager", LogLevel::Error));
+}
+
+TEST(EffectManagerTemplate, TheOtherEffectTemplatesLoad) {
+  Harness h;
+  for (const char* path : {"Prefaps/Explosion", "Prefaps/ParticleStun", "Prefaps/ParticleInk",
+                           "Prefaps/ParticleDashBackWater", "Prefaps/StunImg"}) {
+    EXPECT_NE(Resources::Load(path), nullptr) << path;
+  }
+  EXPECT_FALSE(h.log.Contains("Prefaps/", LogLevel::Error));
 }
 
 }  // namespace
