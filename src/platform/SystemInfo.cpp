@@ -17,6 +17,16 @@ std::string SystemInfo::operatingSystem() {
   return description;
 }
 
+RuntimePlatform SystemInfo::platform() {
+#if defined(_WIN32)
+  return RuntimePlatform::WindowsPlayer;
+#elif defined(__APPLE__)
+  return RuntimePlatform::OSXPlayer;
+#else
+  return RuntimePlatform::LinuxPlayer;
+#endif
+}
+
 void SystemInfo::SetOperatingSystemOverride(std::string description) { g_override = std::move(description); }
 
 }  // namespace murkwell

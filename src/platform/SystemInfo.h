@@ -1,9 +1,20 @@
 #pragma once
 // What the machine says about itself.
 
+#include <cstdint>
 #include <string>
 
 namespace murkwell {
+
+// The platforms the game knows by name (stored as their integer in scene data).
+enum class RuntimePlatform : std::int32_t {
+  LinuxPlayer = 0,
+  WindowsPlayer = 1,
+  OSXPlayer = 2,
+  Android = 3,
+  IPhonePlayer = 4,
+  WebGLPlayer = 5,
+};
 
 class SystemInfo {
  public:
@@ -12,6 +23,8 @@ class SystemInfo {
   static std::string operatingSystem();
   // Replaces the description (tests; "" restores the machine's own).
   static void SetOperatingSystemOverride(std::string description);
+  // The platform the game runs on.
+  static RuntimePlatform platform();
 };
 
 }  // namespace murkwell
