@@ -68,8 +68,10 @@ class Input {
   static bool anyKeyDown();
 
   // --- raw events (backends, the harness) ----------------------------------------------------------
-  static void PushMouseMove(Vector2 position);
-  static void PushMouseButton(int button, bool down, Vector2 position);
+  // fromTouch: the event was made up by the system from a finger; it moves the mouse and its
+  // buttons but is no touch of its own (the finger already is one).
+  static void PushMouseMove(Vector2 position, bool fromTouch = false);
+  static void PushMouseButton(int button, bool down, Vector2 position, bool fromTouch = false);
   static void PushWheel(Vector2 steps);
   // A finger of a touch screen; fingerId >= 1 (0 belongs to the mouse).
   static void PushFingerDown(int fingerId, Vector2 position);
@@ -114,6 +116,7 @@ class InputSystem final : public EngineModule {
     enum class Type { MouseMove, MouseButton, Wheel, FingerDown, FingerMove, FingerUp, Key } type;
     int id = 0;  // button, fingerId
     bool down = false;
+    bool fromTouch = false;
     Key key = Key::None;
     Vector2 position;
   };
@@ -129,6 +132,13 @@ class InputSystem final : public EngineModule {
     Vector2 position, lastPosition, start;
     bool began = false, moved = false, ended = false, endPending = false;
     double lastChange = 0;
+    float deltaTime = 0;
+    int tapCount = 1;
+  };
+  struct LastTap {
+    Vector2 position;
+    double time = -1;
+    int count = 0;
   };
   void Apply(const RawEvent& e);
   Pointer* FindPointer(int fingerId);
@@ -145,6 +155,7 @@ class InputSystem final : public EngineModule {
   std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown_{}, keyHeld_{}, keyUp_{};
   bool anyKeyDown_ = false;
   bool touchSupported_ = false;
+  LastTap lastTap_;
 };
 
 }  // namespace murkwell

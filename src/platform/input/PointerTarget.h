@@ -9,6 +9,9 @@
 //                   further than kClickSlop pixels from where it went down
 //   OnScroll        to the top target under the mouse when the wheel turned
 // "Top" is the highest PointerDepth(); between equal depths the target registered last wins.
+// While widget input is switched off (EventSystem::InputAllowed() is false, during a fade) no
+// touch presses a target and nothing is clicked or scrolled; a press already held still gets its
+// OnPointerUp (overTarget false).
 //
 // The game asks "is this touch on a widget" with PointerTargets::IsTouchOnTarget(fingerId) (the
 // touch was pressed on a target or is over one now).

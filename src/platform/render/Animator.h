@@ -78,7 +78,7 @@ class Animator final : public ComponentOf<Animator> {
 
   // Plays `state` from its first frame. An unknown state is logged and changes nothing.
   void Play(std::string_view state);
-  bool HasState(std::string_view state) const;
+  bool HasState(std::string_view state);
   // The current state's name ("" before any state plays).
   const std::string& currentStateName() const;
   bool IsInState(std::string_view state) const { return currentStateName() == state; }
@@ -102,6 +102,11 @@ class Animator final : public ComponentOf<Animator> {
   void DeclareFields(FieldVisitor& f) override;
 
  private:
+  friend class Renderer;
+  // The front end's per-frame call: skips the frame a state was played in.
+  void Tick(float scaledDelta, float realDelta);
+  void EnsureController();
+  void EnterEntryState();
   void Enter(const AnimationState* state, double time);
   void Show();
   const AnimationState* Current() const;
@@ -110,7 +115,9 @@ class Animator final : public ComponentOf<Animator> {
   std::string state_;
   double time_ = 0;
   int frame_ = 0;
-  int playedFrame_ = -1;  // the engine frame of the last Play (that frame doesn't advance)
+  int playedFrame_ = -1;
+  bool holding_ = false;
+  std::string triedName_;  // the controller name last looked up (a missing one is asked once)  // a finished state without a next one, resting on its last frame  // the engine frame of the last Play (that frame doesn't advance)
 };
 
 }  // namespace murkwell

@@ -84,9 +84,9 @@ class Renderer final : public EngineModule {
     std::filesystem::path file;
     std::function<void(bool)> done;
   };
-  void Draw(bool takeCaptures);
+  void Draw(const std::vector<DrawItem>& immediate, const std::vector<OverlayItem>& overlays);
   void DrawCamera(const Camera& camera, int cameraIndex, const std::vector<const DrawItem*>& items);
-  void DrawOverlays(int width, int height);
+  void DrawOverlays(const std::vector<OverlayItem>& overlays, int width, int height);
   bool WriteCapture(const std::filesystem::path& file, Color fallback);
 
   std::unique_ptr<RenderBackend> backend_;

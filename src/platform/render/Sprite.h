@@ -11,8 +11,8 @@
 // corner; border (pixels) marks the stretchable middle of a sliced sprite; anchors are points in
 // world units from the pivot.
 //
-// The default folder is the painter's output in the build tree (<build>/generated/Sprites), or
-// $MURKWELL_SPRITES_DIR when that is set. It is read on the first lookup.
+// The default folder is $MURKWELL_SPRITES_DIR, else $MURKWELL_GENERATED_DIR/Sprites, else the
+// painter's output in the build tree (<build>/generated/Sprites). It is read on the first lookup.
 
 #include <filesystem>
 #include <map>

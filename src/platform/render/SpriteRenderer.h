@@ -45,11 +45,16 @@ class SpriteRenderer final : public ComponentOf<SpriteRenderer>, public DrawSour
   void OnDisable() override;
   void CollectDraws(DrawList& out) override;
   void DeclareFields(FieldVisitor& f) override;
+  ~SpriteRenderer() override;
+
+  // The sprite's four corners in the world (lower-left, lower-right, upper-right, upper-left of
+  // the drawn image, after flips). False when there is no sprite.
+  bool WorldCorners(Vector3 corners[4]) const;
 
  private:
   std::string spriteName_;
   mutable const Sprite* sprite_ = nullptr;
-  mutable bool resolved_ = true;  // sprite_ matches spriteName_
+  mutable std::string resolvedName_;  // the name sprite_ was looked up for
   Color color_ = Color::White();
   bool flipX_ = false, flipY_ = false;
   std::string sortingLayerName_ = "Default";

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/Screen.h"
 #include "platform/device/Services.h"
+#include "platform/headless/HeadlessFrontEnd.h"
 
 namespace murkwell {
 
@@ -10,10 +12,14 @@ Harness::Harness(float frameTime) : engine_(std::make_unique<Engine>()), frameTi
   Log::SetEcho(false);
   // Fresh headless audio and device backends for every test, with the trace kept in memory.
   InstallHeadlessServices(*engine_);
+  FrontEnd fe = InstallHeadlessFrontEnd(*engine_);
+  input_ = fe.input;
+  renderer_ = fe.renderer;
 }
 
 Harness::~Harness() {
   engine_.reset();
+  Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
   Log::SetEcho(true);
 }
 
@@ -35,5 +41,57 @@ bool Harness::StepUntil(const std::function<bool()>& done, float maxSeconds) {
   }
   return true;
 }
+
+// --- input ------------------------------------------------------------------------------------
+
+void Harness::TouchBegin(int id, Vector2 p) {
+  touchAt_[id] = p;
+  if (id == 0) {
+    Input::PushMouseButton(0, true, p);
+  } else {
+    Input::PushFingerDown(id, p);
+  }
+}
+
+void Harness::TouchMove(int id, Vector2 p) {
+  touchAt_[id] = p;
+  if (id == 0) {
+    Input::PushMouseMove(p);
+  } else {
+    Input::PushFingerMove(id, p);
+  }
+}
+
+void Harness::TouchEnd(int id) {
+  Vector2 p = touchAt_.count(id) ? touchAt_[id] : Vector2{};
+  if (id == 0) {
+    Input::PushMouseButton(0, false, p);
+  } else {
+    Input::PushFingerUp(id, p);
+  }
+  touchAt_.erase(id);
+}
+
+void Harness::Click(Vector2 p) {
+  TouchBegin(0, p);
+  Step();
+  TouchEnd(0);
+  Step();
+}
+
+void Harness::KeyDown(Key key) { Input::PushKey(key, true); }
+void Harness::KeyUp(Key key) { Input::PushKey(key, false); }
+void Harness::KeyPress(Key key) {
+  KeyDown(key);
+  Step();
+  KeyUp(key);
+}
+
+void Harness::Scroll(Vector2 steps, Vector2 mouse) {
+  Input::PushMouseMove(mouse);
+  Input::PushWheel(steps);
+}
+
+void Harness::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
 
 }  // namespace murkwell

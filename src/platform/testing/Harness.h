@@ -1,15 +1,29 @@
 #pragma once
 // A headless engine for tests: build objects in code or load a scene, step frames at a fixed
 // frame time, and read what was logged. Each harness installs fresh headless audio and device
-// backends (platform/device/Services.h); what they were asked is in Trace::Recorded().
+// backends (platform/device/Services.h); what they were asked is in Trace::Recorded(). It also
+// installs the headless front end (platform/headless/HeadlessFrontEnd.h): input fed through the
+// calls below and a renderer that draws nothing but records what it would have drawn.
+//
+// Input feeding: events are pushed now and applied at the start of the next Step, so
+//   h.TouchBegin(0, {100, 200}); h.Step();   // touch 0 is Began in this frame
+//   h.TouchMove(0, {140, 200});  h.Step();   // Moved
+//   h.TouchEnd(0);               h.Step();   // Ended; gone the frame after
+// Touch 0 is the mouse's left button (GetMouseButtonDown(0) too); ids from 1 are fingers.
+// Screen positions are pixels from the lower-left corner.
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/input/Input.h"
 
 namespace murkwell {
+
+class Renderer;
 
 class Harness {
  public:
@@ -29,9 +43,29 @@ class Harness {
     return GameObject::Create(std::move(name), parent);
   }
 
+  // --- input ----------------------------------------------------------------------------
+  void TouchBegin(int id, Vector2 screenPos);
+  void TouchMove(int id, Vector2 screenPos);
+  void TouchEnd(int id);
+  // A whole click of touch 0 at `screenPos`: down, one frame, up, one frame (two Steps).
+  void Click(Vector2 screenPos);
+  void KeyDown(Key key);
+  void KeyUp(Key key);
+  // Down, one frame, up (one Step).
+  void KeyPress(Key key);
+  void Scroll(Vector2 steps, Vector2 mouseScreenPos);
+  // Sets the screen size in pixels (the reference 1334 x 750 comes back when the harness goes).
+  void SetScreenSize(int width, int height);
+
+  InputSystem* input() { return input_; }
+  Renderer* renderer() { return renderer_; }
+
   LogCapture log;
 
  private:
+  InputSystem* input_ = nullptr;
+  Renderer* renderer_ = nullptr;
+  std::map<int, Vector2> touchAt_;
   std::unique_ptr<Engine> engine_;
   float frameTime_;
 };

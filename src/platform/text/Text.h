@@ -49,8 +49,9 @@ class Fonts {
   static constexpr const char* kDefaultFamily = "Comfortaa";
   static constexpr const char* kFallbackFamily = "DejaVu Sans";
 
-  // Makes `backend` the source of metrics (nullptr: estimates only). Lookups are forgotten.
-  static void InstallBackend(std::unique_ptr<FontBackend> backend);
+  // Makes `backend` the source of metrics (nullptr: estimates only) and hands back the one it
+  // replaces. Lookups are forgotten.
+  static std::unique_ptr<FontBackend> InstallBackend(std::unique_ptr<FontBackend> backend);
   static FontBackend* backend();
 
   // The font file for `family` (empty: the default), falling back to DejaVu Sans; an empty path

@@ -1,0 +1,19 @@
+#include "platform/headless/HeadlessFrontEnd.h"
+
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+
+namespace murkwell {
+
+FrontEnd InstallHeadlessFrontEnd(Engine& engine) {
+  FrontEnd fe;
+  fe.input = static_cast<InputSystem*>(&engine.AdoptModule(std::make_unique<InputSystem>(), InputSystem::kModuleOrder));
+  fe.renderer = static_cast<Renderer*>(&engine.AdoptModule(
+      std::make_unique<Renderer>(std::make_unique<HeadlessRenderBackend>()), Renderer::kModuleOrder));
+  return fe;
+}
+
+}  // namespace murkwell

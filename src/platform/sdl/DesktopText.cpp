@@ -1,0 +1,189 @@
+// Text and PNG files on the desktop: fonts found through fontconfig and measured with SDL_ttf
+// (no window needed), PNG files written with Cairo. Installed when the program starts.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <memory>
+
+#include "platform/render/ImageFile.h"
+#include "platform/sdl/SdlText.h"
+#include "platform/text/Text.h"
+
+namespace murkwell {
+namespace {
+
+class TtfFontBackend final : public FontBackend {
+ public:
+  ~TtfFontBackend() override {
+    for (auto& [key, font] : fonts_)
+      if (font) TTF_CloseFont(font);
+    fonts_.clear();
+    if (ttfStarted_) TTF_Quit();
+    if (fcStarted_) FcFini();
+  }
+
+  std::filesystem::path FindFont(std::string_view family) override {
+    if (!fcStarted_) {
+      if (!FcInit()) return {};
+      fcStarted_ = true;
+    }
+    std::string name(family);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (!pattern) return {};
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::filesystem::path file;
+    if (match) {
+      FcChar8* path = nullptr;
+      FcChar8* found = nullptr;
+      // fontconfig always answers with something; take it only when it is the family asked for.
+      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+          FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+          SameFamily(reinterpret_cast<const char*>(found), name))
+        file = reinterpret_cast<const char*>(path);
+      FcPatternDestroy(match);
+    }
+    std::error_code ec;
+    if (!file.empty() && !std::filesystem::exists(file, ec)) file.clear();
+    return file;
+  }
+
+  bool LineWidth(const FontFace& face, std::string_view line, int& width) override {
+    TTF_Font* font = Open(face);
+    if (!font) return false;
+    if (line.empty()) {
+      width = 0;
+      return true;
+    }
+    int h = 0;
+    std::string text(line);
+    return TTF_SizeUTF8(font, text.c_str(), &width, &h) == 0;
+  }
+
+  bool LineSkip(const FontFace& face, int& skip) override {
+    TTF_Font* font = Open(face);
+    if (!font) return false;
+    skip = TTF_FontLineSkip(font);
+    return true;
+  }
+
+  TTF_Font* Open(const FontFace& face) {
+    if (face.file.empty() || face.pixelSize <= 0) return nullptr;
+    auto key = std::make_pair(face.file.string(), face.pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (!ttfStarted_) {
+      if (TTF_Init() != 0) return nullptr;
+      ttfStarted_ = true;
+    }
+    TTF_Font* font = TTF_OpenFont(key.first.c_str(), face.pixelSize);
+    fonts_[key] = font;  // a failure is remembered too
+    return font;
+  }
+
+ private:
+  static bool SameFamily(std::string a, std::string b) {
+    auto fold = [](std::string& s) {
+      std::string out;
+      for (char c : s)
+        if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      s = out;
+    };
+    fold(a);
+    fold(b);
+    return a == b;
+  }
+
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  bool ttfStarted_ = false;
+  bool fcStarted_ = false;
+};
+
+TtfFontBackend* g_fonts = nullptr;
+
+bool WritePngWithCairo(const std::filesystem::path& file, const std::uint32_t* pixels, int width, int height,
+                       std::string& error) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(cairo_surface_status(surface));
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      // Cairo keeps premultiplied alpha.
+      std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+      std::uint32_t a = p >> 24;
+      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_status_t st = cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cannot write the PNG (") + cairo_status_to_string(st) + ")";
+    return false;
+  }
+  return true;
+}
+
+const bool kInstalled = [] {
+  auto fonts = std::make_unique<TtfFontBackend>();
+  g_fonts = fonts.get();
+  Fonts::InstallBackend(std::move(fonts));
+  InstallPngWriter(&WritePngWithCairo);
+  return true;
+}();
+
+}  // namespace
+
+TTF_Font* OpenDesktopFont(const FontFace& face) {
+  // The installed backend may have been replaced (tests); only use ours while it is in place.
+  if (!g_fonts || Fonts::backend() != g_fonts) return nullptr;
+  return g_fonts->Open(face);
+}
+
+bool ReadPngPixels(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels, int& width, int& height,
+                   bool premultiplied, std::string& error) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(cairo_surface_status(surface));
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_surface_flush(surface);
+  width = cairo_image_surface_get_width(surface);
+  height = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  cairo_format_t format = cairo_image_surface_get_format(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p = row[x];
+      if (format == CAIRO_FORMAT_RGB24) p |= 0xff000000u;
+      std::uint32_t a = p >> 24;
+      if (!premultiplied && a > 0 && a < 255) {
+        auto div = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (div((p >> 16) & 0xff) << 16) | (div((p >> 8) & 0xff) << 8) | div(p & 0xff);
+      }
+      pixels[static_cast<std::size_t>(y) * width + x] = p;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return true;
+}
+
+}  // namespace murkwell
