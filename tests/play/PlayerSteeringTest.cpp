@@ -173,7 +173,9 @@ TEST_F(PlayerSteeringTest, ABigFishDashingUpLeapsAndLandsAtTheSurfaceLine) {
   float highest = -100;
   for (int frame = 0; p.IsDashing; ++frame) {
     highest = std::max(highest, p.transform().position().y);
-    if (frame < 42) EXPECT_EQ(SoundsNamed(AudiosName::SE_JUMPTOWATER), 0) << "frame " << frame;
+    if (frame < 42) {
+      EXPECT_EQ(SoundsNamed(AudiosName::SE_JUMPTOWATER), 0) << "frame " << frame;
+    }
     h.Step();
   }
   EXPECT_GT(highest, 9.0f);  // out of the water
