@@ -21,13 +21,7 @@
 #include "services/SoundManager.h"
 #include "spawning/SpawnFish.h"
 #include "ui/EffectManager.h"
-// The HUD is written alongside this manager; until its header is in, the stage plays without it.
-#if __has_include("ui/GameUIManager.h")
 #include "ui/GameUIManager.h"
-#define MURKWELL_WITH_HUD 1
-#else
-#define MURKWELL_WITH_HUD 0
-#endif
 
 namespace murkwell {
 
@@ -218,28 +212,20 @@ void GameManager::ShowMonsterWarning(Transform& target) {
 
 // --- forwarded to the HUD ---------------------------------------------------------------------
 
-void GameManager::UpdateGrownProcess([[maybe_unused]] float percent) {
-#if MURKWELL_WITH_HUD
+void GameManager::UpdateGrownProcess(float percent) {
   if (_gameUIManager) _gameUIManager->UpdateGrownProcess(percent);
-#endif
 }
 
-void GameManager::UpdateAbilityProcess([[maybe_unused]] float percent) {
-#if MURKWELL_WITH_HUD
+void GameManager::UpdateAbilityProcess(float percent) {
   if (_gameUIManager) _gameUIManager->UpdateAbilityProcess(percent);
-#endif
 }
 
-void GameManager::UpdateFrenzyText([[maybe_unused]] int frenzyLevel, [[maybe_unused]] int currentLevel) {
-#if MURKWELL_WITH_HUD
+void GameManager::UpdateFrenzyText(int frenzyLevel, int currentLevel) {
   if (_gameUIManager) _gameUIManager->UpdateFrenzyText(frenzyLevel, currentLevel);
-#endif
 }
 
 void GameManager::CheckShowTutorial() {
-#if MURKWELL_WITH_HUD
   if (_gameUIManager) _gameUIManager->CheckShowTutorial();
-#endif
 }
 
 // --- stage flow -------------------------------------------------------------------------------
@@ -312,9 +298,7 @@ Routine GameManager::ShowAilenFish() {
 
 void GameManager::ShowGameClearLayout() {
   IsPlayingGame = false;
-#if MURKWELL_WITH_HUD
   if (_gameUIManager) _gameUIManager->ShowGameClear();
-#endif
   if (_playerController) _playerController->Clear();
   for (Fish* fish : FindObjectsOfType<Fish>()) fish->gameObject().SetActive(false);
 }
@@ -331,9 +315,7 @@ void GameManager::GameOver() {
   Sound().StopAllSounds();
   Sound().PlaySound(AudiosName::SE_GAMEOVER, false);
 
-#if MURKWELL_WITH_HUD
   if (_gameUIManager) _gameUIManager->ShowGameOver(true);
-#endif
   if (_playerController) _playerController->gameObject().SetActive(false);
 
   IsGameEnd = true;
@@ -474,7 +456,6 @@ void GameManager::Start() {
   IsGameEnd = false;
   IsPlayingGame = false;
 
-#if MURKWELL_WITH_HUD
   // 2. The HUD of the game scene underneath.
   _gameUIManager = FindObjectOfType<GameUIManager>();
   if (!_gameUIManager) {
@@ -496,7 +477,6 @@ void GameManager::Start() {
 
   // 6. Whichever goal counter the game scene has.
   _gameUIManager->InitCounter();
-#endif
 }
 
 void GameManager::OnDestroy() { Tweens::Kill(this); }

@@ -15,18 +15,20 @@
 #include "platform/testing/TempAssets.h"
 #include "platform/testing/TempStore.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Picture.h"
 #include "play/GameManager.h"
 #include "play/PlayerController.h"
 #include "services/AdsvertMachine.h"
 #include "services/SoundManager.h"
 #include "ui/EffectManager.h"
+#include "ui/GameUIManager.h"
 
 using namespace murkwell;
 
 namespace {
 
 // What a test stage holds besides the manager and its four edge markers.
-enum StagePart { kPlain = 0, kWater = 1, kAlien = 2, kPlayer = 4 };
+enum StagePart { kPlain = 0, kWater = 1, kAlien = 2, kPlayer = 4, kHud = 8 };
 
 class GameManagerTest : public ::testing::Test {
  protected:
@@ -43,8 +45,17 @@ class GameManagerTest : public ::testing::Test {
   // Loads a stage scene; the manager stands at the origin, edges at x -20..20 and y -8..8.
   // `extra`: more objects, JSON, each followed by a comma.
   GameManager& Load(int parts, const std::string& extra = "", float maximumExperience = 100) {
-    const bool water = parts & kWater, alien = parts & kAlien, player = parts & kPlayer;
+    const bool water = parts & kWater, alien = parts & kAlien, player = parts & kPlayer, hud = parts & kHud;
     std::string objects = extra;
+    if (hud)
+      objects += R"({"id": "warning", "name": "WarningText", "layer": 5, "components": [{"type": "Picture"}]},
+        {"id": "arrow", "name": "Arrow", "layer": 5},
+        {"id": "over", "name": "GameOverCanvas", "active": false, "layer": 5},
+        {"id": "clear", "name": "GameClearCanvas", "active": false, "layer": 5},
+        {"name": "HUD", "layer": 5, "components": [{"type": "GameUIManager", "IsDevMode": true,
+          "ScoreText": {"ref": "scoreText"}, "LabelScore": {"ref": "labelScore"},
+          "WarningText": {"ref": "warning"}, "ArrowObj": {"ref": "arrow"},
+          "GameOverCanvas": {"ref": "over"}, "GameClearCanvas": {"ref": "clear"}}]},)";
     objects += R"({"id": "left", "name": "LimitLeft", "transform": {"position": [-20, 0]}},
       {"id": "right", "name": "LimitRight", "transform": {"position": [20, 0]}},
       {"id": "top", "name": "LimitTop", "transform": {"position": [0, 8]}},
@@ -72,6 +83,7 @@ class GameManagerTest : public ::testing::Test {
     EXPECT_TRUE(h.engine().LoadSceneNow("Stage")) << (h.log.lines.empty() ? "" : h.log.lines.back().text);
     GameManager* gm = GameManager::Instance();
     EXPECT_NE(gm, nullptr);
+    if (hud) return *gm;  // the manager takes the HUD's labels on its first frame
     // The HUD would hand these over on the first frame; the test stage has none.
     gm->LblScore = GameObject::Find("LabelScore")->GetComponent<Label>();
     if (gm->Effects()) gm->Effects()->SetScoreText(FindInactiveLabel("ScoreText"));
@@ -510,4 +522,35 @@ TEST_F(GameManagerTest, ButtonsOfTheStageScene) {
   gm.RankTouched();
   gm.RateTouched();
   EXPECT_EQ(Sounds("SE_Button").size(), 2u);
+}
+
+TEST_F(GameManagerTest, TheHudGetsTheScoreTheGrowthAndBothEndScreens) {
+  GameManager& gm = Load(kHud | kPlayer);
+  h.Step();
+  GameUIManager* hud = gm.UIManager();
+  ASSERT_NE(hud, nullptr);
+
+  // The first frame wires the HUD's widgets into the manager and the effects.
+  EXPECT_EQ(gm.LblScore, hud->LabelScore);
+  EXPECT_EQ(gm.Effects()->ScoreTextTemplate(), hud->ScoreText.get());
+  EXPECT_EQ(gm.Effects()->WarningMarkTemplate(), hud->WarningText.get());
+  EXPECT_FALSE(hud->WarningText->gameObject().activeSelf()) << "the mark template waits hidden";
+  EXPECT_FALSE(hud->ArrowObj->activeSelf());
+  EXPECT_EQ(gm.Player()->Uplevel.Count(), 1u) << "the fish hub hears the player grow";
+
+  gm.AddScore(FishSize::Normal);
+  h.StepSeconds(1.5f);
+  EXPECT_EQ(hud->LabelScore->text, "20");
+
+  // A game over, a continue, then the clear: each end shows its own screen.
+  std::vector<bool> ends;
+  gm.OnGameEnd.Add([&ends](bool cleared) { ends.push_back(cleared); });
+  gm.GameOver();
+  EXPECT_TRUE(GameObject::Find("GameOverCanvas"));
+  gm.RevivePlayer();
+  h.StepSeconds(3);
+  gm.GameClear();
+  h.StepSeconds(1.1f);
+  EXPECT_TRUE(GameObject::Find("GameClearCanvas"));
+  EXPECT_EQ(ends, (std::vector<bool>{false, true}));
 }
