@@ -14,6 +14,7 @@
 
 #include "app/DemoScene.h"
 #include "platform/DataDir.h"
+#include "services/AdsvertMachine.h"
 #include "platform/Engine.h"
 #include "platform/FrameRate.h"
 #include "platform/Log.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
     InstallAssetScenes(engine);
 #endif
     RegisterDemoScene(engine);
+    // The services object exists before the first scene, whichever scene that is.
+    AdsvertMachine::CreateSelf();
     std::string first = FirstScene(o);
     if (!engine.LoadSceneNow(first)) {
       std::fprintf(stderr, "murkwell: no scene named '%s' could be loaded\n", first.c_str());

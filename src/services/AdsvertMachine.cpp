@@ -30,7 +30,13 @@ std::string CheckAnalyticsDependencies(std::filesystem::path file, bool persiste
 
 }  // namespace
 
-void AdsvertMachine::CreateSelf() { GameObject::Create("RootManager").AddComponent<AdsvertMachine>(); }
+void AdsvertMachine::CreateSelf() {
+  GameObject& root = GameObject::Create("RootManager");
+  root.AddComponent<AdsvertMachine>();
+  // Made before the first scene loads, it has to outlive that load before its first frame
+  // comes round to keep itself.
+  Engine::Current().DontDestroyOnLoad(root);
+}
 
 void AdsvertMachine::Start() {
   Engine::Current().DontDestroyOnLoad(gameObject());
