@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"  // the component lookups of Component.h are defined there
 #include "platform/Event.h"
 #include "platform/render/Sprite.h"
 

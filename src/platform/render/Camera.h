@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"  // the component lookups of Component.h are defined there
 #include "platform/Math.h"
 #include "platform/render/Rect.h"
 #include "platform/render/Layers.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"  // the component lookups of Component.h are defined there
 #include "platform/render/Rect.h"
 #include "platform/render/DrawItem.h"
 #include "platform/render/Sprite.h"

@@ -30,6 +30,11 @@ struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
   DriverAllocations() { __lsan_disable(); }
   ~DriverAllocations() { __lsan_enable(); }
+  static void Begin() { __lsan_disable(); }
+  static void End() { __lsan_enable(); }
+#else
+  static void Begin() {}
+  static void End() {}
 #endif
 };
 
@@ -123,7 +128,12 @@ class SdlRenderBackend final : public RenderBackend {
       if (t.texture) SDL_DestroyTexture(t.texture);
   }
 
+  // The GL driver sets up its shaders and buffers on the first drawings; a drawing's driver
+  // allocations are kept out of the leak check like the window's (our own drawing code is
+  // checked by the headless runs).
   void BeginDrawing(int width, int height) override {
+    if (!drawingOpen_) DriverAllocations::Begin();
+    drawingOpen_ = true;
     ++drawing_;
     width_ = width;
     height_ = height;
@@ -273,6 +283,8 @@ class SdlRenderBackend final : public RenderBackend {
 
   void Present() override {
     SDL_RenderPresent(r_);
+    if (drawingOpen_) DriverAllocations::End();
+    drawingOpen_ = false;
     if (text_.size() > kTextCacheLimit / 2) {
       for (auto it = text_.begin(); it != text_.end();) {
         if (drawing_ - it->second.lastUsed > kTextKeepDrawings) {
@@ -329,7 +341,8 @@ class SdlRenderBackend final : public RenderBackend {
   }
 
   TextImage* TextOf(std::string_view line, const FontFace& face) {
-    std::string key = face.file.string() + '\n' + std::to_string(face.pixelSize) + '\n' + std::string(line);
+    std::string key = face.file.string();
+    key.append(1, '\n').append(std::to_string(face.pixelSize)).append(1, '\n').append(line);
     auto it = text_.find(key);
     if (it == text_.end()) {
       TextImage img;
@@ -372,6 +385,7 @@ class SdlRenderBackend final : public RenderBackend {
   std::unordered_map<std::string, TextImage> text_;
   std::vector<SDL_Vertex> verts_, cutVerts_, poly_;
   bool software_ = false;
+  bool drawingOpen_ = false;
   int width_ = 0, height_ = 0;
   bool clipped_ = false;
   ScreenClip clip_;
@@ -382,7 +396,7 @@ class SdlRenderBackend final : public RenderBackend {
 // --- the window ----------------------------------------------------------------------------------------------
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
-  DriverAllocations drivers;
+  [[maybe_unused]] DriverAllocations drivers;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -428,7 +442,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
 }
 
 SdlWindow::~SdlWindow() {
-  DriverAllocations drivers;
+  [[maybe_unused]] DriverAllocations drivers;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -468,7 +482,7 @@ int SdlWindow::FingerSlot(long long sdlFinger, bool create) {
 }
 
 void SdlWindow::PumpEvents(Engine& engine) {
-  DriverAllocations drivers;  // the X input method sets itself up on the first events
+  [[maybe_unused]] DriverAllocations drivers;  // the X input method sets itself up on the first events
   // Window points to screen pixels (they differ on high-density screens), y from the bottom.
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
