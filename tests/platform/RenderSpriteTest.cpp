@@ -265,3 +265,70 @@ TEST(RenderSprite, ScreenshotIntoAFolderThatCantBeMadeFailsWithTheFileNamed) {
   EXPECT_TRUE(h.log.Contains((blocker / "shot.png").string(), LogLevel::Error));
   std::filesystem::remove(blocker);
 }
+
+TEST(RenderSprite, FillsShowTheirShareAndSlicedSpritesTakeTheirSize) {
+  struct Case {
+    const char* what;
+    FillMethod fill;
+    float amount;
+    bool fromEnd;
+    Vector2 size;
+    bool sliced;
+    Rect expected;  // in units around the sprite's centre at the origin
+  };
+  // A 2 x 1 unit sprite with a 0.25 unit border all round.
+  const Case cases[] = {
+      {"whole", FillMethod::None, 1, false, {}, false, Rect(-1, -0.5f, 2, 1)},
+      {"a quarter from the left", FillMethod::Horizontal, 0.25f, false, {}, false, Rect(-1, -0.5f, 0.5f, 1)},
+      {"a quarter from the right", FillMethod::Horizontal, 0.25f, true, {}, false, Rect(0.5f, -0.5f, 0.5f, 1)},
+      {"bottom half", FillMethod::Vertical, 0.5f, false, {}, false, Rect(-1, -0.5f, 2, 0.5f)},
+      {"radial quarter: top right", FillMethod::Radial360, 0.25f, false, {}, false, Rect(0, 0, 1, 0.5f)},
+      {"radial quarter anticlockwise: top left", FillMethod::Radial360, 0.25f, true, {}, false, Rect(-1, 0, 1, 0.5f)},
+      {"sliced to 6 x 2", FillMethod::None, 1, false, {6, 2}, true, Rect(-3, -1, 6, 2)},
+      {"sliced, filled to a third", FillMethod::Horizontal, 1.0f / 3, false, {6, 2}, true, Rect(-3, -1, 2, 2)},
+  };
+  Sprite s;
+  s.name = "Test/Frame";
+  s.width = 200;
+  s.height = 100;
+  s.border[0] = s.border[1] = s.border[2] = s.border[3] = 25;
+  const Sprite& frame = SpriteAtlas::Add(s);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    MainCamera(h).orthographicSize = 7.5f;  // 50 px per unit
+    DrawItem item = DrawItem::SpriteAt(&frame, Matrix4x4{});
+    item.fill = c.fill;
+    item.fillAmount = c.amount;
+    item.fillFromEnd = c.fromEnd;
+    item.size = c.size;
+    item.sliced = c.sliced;
+    Draw::Submit(item);
+    h.Step();
+    ASSERT_EQ(h.renderer()->lastFrame().size(), 1u);
+    Rect r = h.renderer()->lastFrame()[0].screenRect;
+    EXPECT_NEAR(r.xMin(), 667 + c.expected.xMin() * 50, 0.05);
+    EXPECT_NEAR(r.yMin(), 375 + c.expected.yMin() * 50, 0.05);
+    EXPECT_NEAR(r.width, c.expected.width * 50, 0.05);
+    EXPECT_NEAR(r.height, c.expected.height * 50, 0.05);
+  }
+}
+
+TEST(RenderSprite, TextIsPlacedByItsPivotAndLaidOutInLines) {
+  Harness h;
+  MainCamera(h);
+  Camera::CreateUICamera();
+  DrawItem text = DrawItem::TextAt("Eat\nGrow", 30, Matrix4x4::TRS({100, 50, 0}, Quaternion::Identity(), {1, 1, 1}));
+  text.layer = Layers::kUI;
+  text.pivot = {0, 1};  // the block hangs from its top-left corner
+  Draw::Submit(text);
+  h.Step();
+  ASSERT_EQ(h.renderer()->lastFrame().size(), 1u);
+  const DrawnItem& d = h.renderer()->lastFrame()[0];
+  Vector2 size = MeasureText("Eat\nGrow", 30);
+  EXPECT_EQ(d.camera, 1) << "drawn by the UI camera";
+  EXPECT_NEAR(d.screenRect.xMin(), 667 + 100, 0.05);
+  EXPECT_NEAR(d.screenRect.yMax(), 375 + 50, 0.05);
+  EXPECT_NEAR(d.screenRect.width, size.x, 0.05);
+  EXPECT_NEAR(d.screenRect.height, size.y, 0.05);
+}
