@@ -62,7 +62,7 @@ std::optional<FishHubData> FishHubData::Load(std::string_view path) {
   FishHubData data;
   try {
     std::vector<PendingRef> refs;  // rows hold no references
-    JsonFieldReader reader(*json, file, "", refs, JsonFieldReader::Mode::Fill);
+    JsonFieldReader reader(*json, file, "", refs, JsonFieldReader::Mode::Fill, {"note"});
     data.DeclareFields(reader);
     reader.Finish();
   } catch (const DataError& e) {

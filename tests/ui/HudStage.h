@@ -1,0 +1,140 @@
+#pragma once
+// The game scene as the player meets it: the authored "GameScene" with its HUD template and the
+// authored "Data/HubData", copied into a temporary asset tree, over a small stage scene
+// "Game_{stage}" holding a GameManager with its edge markers and a resting player fish. Time runs
+// at 60 frames a second.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/AudiosName.h"
+#include "core/CommonDefine.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Trace.h"
+#include "platform/data/AssetScenes.h"
+#include "platform/testing/Harness.h"
+#include "platform/testing/TempAssets.h"
+#include "platform/testing/TempStore.h"
+#include "play/GameManager.h"
+#include "play/PlayerController.h"
+#include "services/SoundManager.h"
+#include "ui/GameUIManager.h"
+
+namespace murkwell::hudtest {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// An authored file of the source tree, as text.
+inline std::string SourceAsset(const std::string& relativePath) {
+  std::ifstream in(std::filesystem::path(MURKWELL_ASSETS_DIR) / relativePath);
+  EXPECT_TRUE(in.good()) << "missing authored file assets/" << relativePath;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The first object of that name in the subtree of `root` (itself included), active or not.
+inline GameObject* Child(const GameObject& root, const std::string& name) {
+  if (root.name() == name) return const_cast<GameObject*>(&root);
+  for (auto& child : root.children())
+    if (GameObject* found = Child(*child, name)) return found;
+  return nullptr;
+}
+
+// The first object of that name anywhere in the loaded scenes, active or not.
+inline GameObject* Named(const std::string& name) {
+  GameObject* found = nullptr;
+  Engine::Current().ForEachObject(true, [&](GameObject& go) {
+    if (!found && go.name() == name) found = &go;
+  });
+  return found;
+}
+
+class HudStage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : AudiosName::All) assets.AddSilentWav(std::string("Audios/") + name, 0.1);
+    assets.AddFile("templates/Prefaps/EffectManager.json", R"({"components": [{"type": "EffectManager"}]})");
+    assets.AddFile("templates/AutoInstantiate/LoadingManager.json", R"({"components": [{"type": "LoadingManager"}]})");
+    assets.AddFile("templates/Prefaps/UI/GameHUD.json", SourceAsset("templates/Prefaps/UI/GameHUD.json"));
+    assets.AddFile("scenes/GameScene.json", SourceAsset("scenes/GameScene.json"));
+    assets.AddFile("scenes/GameScene_Attack.json", SourceAsset("scenes/GameScene_Attack.json"));
+    assets.AddFile("data/Data/HubData.json", SourceAsset("data/Data/HubData.json"));
+    InstallAssetScenes(h.engine());
+    SoundManager::Instance();
+    h.Step();  // the sound pool is made on the manager's first frame
+  }
+
+  // Writes the stage scene "Game_{stage}": the manager at the origin, edges at x -20..20 and
+  // y -8..8, and a player fish that stays where it is put (its controller is switched off).
+  void AddStage(int stage) {
+    assets.AddFile("scenes/Game_" + std::to_string(stage) + ".json", R"({"objects": [
+      {"id": "left", "name": "LimitLeft", "transform": {"position": [-20, 0]}},
+      {"id": "right", "name": "LimitRight", "transform": {"position": [20, 0]}},
+      {"id": "top", "name": "LimitTop", "transform": {"position": [0, 8]}},
+      {"id": "bottom", "name": "LimitBottom", "transform": {"position": [0, -8]}},
+      {"id": "player", "name": "Player", "tag": "Player", "transform": {"position": [3, 1]},
+       "components": [{"type": "PlayerController", "enabled": false}]},
+      {"name": "GameManager", "components": [{"type": "GameManager",
+        "_limitLeft": {"ref": "left"}, "_limitRight": {"ref": "right"},
+        "_limitTop": {"ref": "top"}, "_limitBottom": {"ref": "bottom"},
+        "_playerController": {"ref": "player"}}]}
+    ]})");
+  }
+
+  // Opens the game scene on stage `stage` and steps until the stage has found its HUD.
+  GameUIManager& Open(int stage, const std::string& scene = "GameScene") {
+    AddStage(stage);
+    CommonDefine::SetCurrentStage(stage);
+    Trace::ClearRecorded();
+    EXPECT_TRUE(h.engine().LoadSceneNow(scene));
+    hud = FindObjectOfType<GameUIManager>();
+    EXPECT_NE(hud, nullptr);
+    EXPECT_TRUE(h.StepUntil([] {
+      auto* manager = FindObjectOfType<GameManager>();
+      return manager && manager->UIManager();
+    }, 1.0f)) << "the stage never found the HUD";
+    gm = GameManager::Instance();
+    player = gm ? gm->Player() : nullptr;
+    return *hud;
+  }
+
+  static std::vector<TraceRecord> Sounds(const std::string& name) {
+    std::vector<TraceRecord> out;
+    for (auto& r : Trace::Recorded("sound"))
+      if (r["name"] == name && !r.contains("stop")) out.push_back(r);
+    return out;
+  }
+  // How often an analytics event of that name (the single-value form) or that parameter was sent.
+  static int Analytics(const std::string& nameOrParam) {
+    int n = 0;
+    for (auto& r : Trace::Recorded("analytics"))
+      n += (r.value("param", "") == nameOrParam || (!r.contains("param") && r["name"] == nameOrParam)) ? 1 : 0;
+    return n;
+  }
+  static std::vector<std::string> Music() {
+    std::vector<std::string> out;
+    for (auto& r : Trace::Recorded("music")) {
+      if (r.contains("name")) out.push_back(r["name"]);
+      else if (r.contains("pause")) out.push_back("pause");
+      else if (r.contains("resume")) out.push_back("resume");
+      else out.push_back("stop");
+    }
+    return out;
+  }
+
+  TempStore store;
+  TempAssets assets;
+  Harness h;
+  GameUIManager* hud = nullptr;
+  GameManager* gm = nullptr;
+  PlayerController* player = nullptr;
+};
+
+}  // namespace murkwell::hudtest
