@@ -136,8 +136,8 @@ TEST_F(HudTest, HubShowsTheStageRowGreyPastThePlayersOwnSize) {
     SCOPED_TRACE(k);
     EXPECT_EQ(Slot(k)->spriteName, names[k]);
     EXPECT_TRUE(Slot(k)->gameObject().activeSelf());
-    EXPECT_NEAR(Slot(k)->transform().localScale().x, 0.675f / 1.5f, 1e-6);
-    EXPECT_FLOAT_EQ(Slot(k)->transform().localPosition().x, -120.0f + 120.0f * k);
+    EXPECT_NEAR(Slot(k)->transform().localScale().x, 0.9f / 1.5f, 1e-6);
+    EXPECT_FLOAT_EQ(Slot(k)->transform().localPosition().x, -150.0f + 150.0f * k);
   }
   EXPECT_FALSE(Slot(3)->gameObject().activeSelf());
   EXPECT_FALSE(Grey(Slot(0)));
@@ -214,7 +214,7 @@ TEST_F(HudTest, MissingOrBrokenHubDataIsNamedAndTheSceneLayoutStays) {
     EXPECT_TRUE(HasError(c.error));
     // The template's own portraits stay as they were authored.
     EXPECT_EQ(Slot(0)->spriteName, "Fish/Herring/Small/Move_01_0");
-    EXPECT_FLOAT_EQ(Slot(0)->transform().localScale().x, 0.45f);
+    EXPECT_FLOAT_EQ(Slot(0)->transform().localScale().x, 0.6f);
     EXPECT_FALSE(Slot(3)->gameObject().activeSelf());
   }
 }
