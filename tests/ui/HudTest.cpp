@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/Time.h"
+#include "platform/ui/Actions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/Toggle.h"
 #include "ui/FishHubController.h"
 #include "ui/HudStage.h"
 
@@ -76,6 +79,73 @@ TEST_F(HudTest, StartShowsEmptyBarsOneContinueAndNoPanels) {
   for (const char* panel : {"OptionPanel", "GameOverCanvas", "GameClearCanvas", "TutorialPanel"})
     EXPECT_FALSE(Shown(panel)) << panel;
   EXPECT_TRUE(Shown("FishHub"));
+}
+
+// Every reference field of a component that is left empty, by name (list elements as "name[i]").
+class EmptyRefs : public FieldVisitor {
+ public:
+  std::vector<std::string> empty;
+
+  void Value(const char*, bool&) override {}
+  void Value(const char*, std::int32_t&) override {}
+  void Value(const char*, float&) override {}
+  void Value(const char*, std::string&) override {}
+  void Value(const char*, Vector2&) override {}
+  void Value(const char*, Vector3&) override {}
+  void Value(const char*, Color&) override {}
+  void Value(const char*, TemplateRef&) override {}
+  void Value(const char*, ResourcePath&) override {}
+  void Reference(const char* name, const RefField& ref) override {
+    const std::string field = name ? name : list_ + "[" + std::to_string(index_++) + "]";
+    if (!ref.get(ref.slot)) empty.push_back(field);
+  }
+  bool BeginStruct(const char*) override { return false; }
+  void EndStruct() override {}
+  std::size_t BeginList(const char* name, std::size_t currentSize) override {
+    list_ = name ? name : "";
+    index_ = 0;
+    return currentSize;
+  }
+  void EndList() override {}
+
+ private:
+  std::string list_;
+  int index_ = 0;
+};
+
+TEST_F(HudTest, TheAuthoredGameScenesWireEveryHudPieceAndEveryButton) {
+  for (const char* scene : {"GameScene", "GameScene_Attack"}) {
+    SCOPED_TRACE(scene);
+    Open(2, scene);
+    EmptyRefs refs;
+    hud->DeclareFields(refs);
+    EXPECT_EQ(refs.empty, std::vector<std::string>{}) << "unset HUD references";
+    EXPECT_EQ(hud->ListFrenzyText.size(), 3u);
+
+    // Every button and switch of the HUD calls a handler that exists, on an object that is there,
+    // and every screen handler has its button.
+    std::set<std::string> bound;
+    for (Button* button : hud->gameObject().GetComponentsInChildren<Button>(true))
+      for (const ActionBinding& b : button->onClickActions) {
+        EXPECT_TRUE(Actions::Has(b.method)) << button->name() << ": " << b.method;
+        EXPECT_TRUE(b.target) << button->name();
+        bound.insert(b.method);
+      }
+    for (Toggle* toggle : hud->gameObject().GetComponentsInChildren<Toggle>(true))
+      for (const ActionBinding& b : toggle->onChangeActions) {
+        EXPECT_TRUE(Actions::Has(b.method)) << toggle->name() << ": " << b.method;
+        EXPECT_TRUE(b.target) << toggle->name();
+        bound.insert(b.method);
+      }
+    for (const char* handler :
+         {"OptionsTouched", "ResumeTouched", "TitleTouched", "SelectTouched", "QuitTouched", "RetryTouched",
+          "ContinueGameOverTouched", "ContinueGameClearTouched", "SoundToggle", "MusicToggle", "VibrateToggle",
+          "UseJoyStickToggle", "UseSwipeToggle"})
+      EXPECT_TRUE(bound.count(std::string("GameUIManager.") + handler)) << handler;
+    for (const char* handler : {"TutorialManager.UseJoystick", "TutorialManager.UseSwipe",
+                                "TutorialManager.CloseTutorial", "UIJoyStick.DashButtonTouched"})
+      EXPECT_TRUE(bound.count(handler)) << handler;
+  }
 }
 
 // --- bars and frenzy words ---------------------------------------------------------------------
