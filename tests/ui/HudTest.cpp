@@ -14,6 +14,7 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/Toggle.h"
 #include "ui/FishHubController.h"
+#include "ui/FishOnHub.h"
 #include "ui/HudStage.h"
 
 using namespace murkwell;
@@ -287,6 +288,31 @@ TEST_F(HudTest, MissingOrBrokenHubDataIsNamedAndTheSceneLayoutStays) {
     EXPECT_FLOAT_EQ(Slot(0)->transform().localScale().x, 0.6f);
     EXPECT_FALSE(Slot(3)->gameObject().activeSelf());
   }
+}
+
+TEST_F(HudTest, FishOnHubKeepsOnlyThePictureOfTheStage) {
+  CommonDefine::SetCurrentStage(2);
+  GameObject& holder = h.Create("Pictures");
+  for (const char* name : {"Stage1", "Bubble", "Stage2", "Stage3"}) h.Create(name, &holder.transform()).SetActive(false);
+  FishOnHub& hub = holder.AddComponent<FishOnHub>();
+  hub.ShouldSetPosition = true;
+  hub.FindFishs();
+  ASSERT_EQ(hub.ListFishs().size(), 3u);  // the bubble is no stage picture
+  EXPECT_EQ(hub.ListFishs()[1]->name(), "Stage2");
+  holder.transform().SetLocalPosition({40, 0, 0});
+  hub.SetTargetPos();
+  holder.transform().SetLocalPosition({0, 0, 0});
+
+  h.Step(2);
+  ASSERT_NE(hub.MainFish(), nullptr);
+  EXPECT_EQ(hub.MainFish()->name(), "Stage2");
+  EXPECT_TRUE(hub.MainFish()->activeSelf());
+  EXPECT_TRUE(hub.ListFishs().empty());
+  std::vector<std::string> left;
+  for (auto& child : holder.children()) left.push_back(child->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"Bubble", "Stage2"}));
+  // No stage is a four-kind stage, so the picture stays where it stands.
+  EXPECT_EQ(holder.transform().localPosition(), Vector3(0, 0, 0));
 }
 
 // --- game over and the continue ----------------------------------------------------------------
