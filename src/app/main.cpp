@@ -12,7 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/DemoScene.h"
+#include "core/CommonDefine.h"
+#include "core/Names.h"
 #include "platform/DataDir.h"
 #include "services/AdsvertMachine.h"
 #include "platform/Engine.h"
@@ -57,6 +60,8 @@ struct Options {
   std::optional<long long> frames;
   std::string screenshot;
   std::string trace;
+  std::optional<int> stage;
+  bool autoplay = false;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -72,6 +77,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 // else the demo.
 std::string FirstScene(const Options& o) {
   if (!o.scene.empty()) return o.scene;
+  if (o.stage) return SceneName::GAMESCENE;
   std::error_code ec;
   if (fs::exists(fs::path(MURKWELL_ASSETS_DIR) / "scenes" / (std::string(kFirstScene) + ".json"), ec)) return kFirstScene;
   return kDemoScene;
@@ -93,6 +99,10 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::PositiveNumber)->excludes(secondsOpt);
   cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to FILE on quit");
   cli.add_option("--trace", o.trace, "Write a JSON line for every sound, scene, log line... to FILE");
+  cli.add_option("--stage", o.stage, "Play stage N (stored as the current stage) in the game scene")
+      ->check(CLI::Range(1, CommonDefine::Max_Stage));
+  cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
+      ->needs("--stage");
   CLI11_PARSE(cli, argc, argv);
 
   int width = 0, height = 0;
@@ -148,6 +158,12 @@ int main(int argc, char** argv) {
     RegisterDemoScene(engine);
     // The services object exists before the first scene, whichever scene that is.
     AdsvertMachine::CreateSelf();
+    if (o.stage) CommonDefine::SetCurrentStage(*o.stage);
+    Autoplay* bot = nullptr;
+    if (o.autoplay) {
+      bot = static_cast<Autoplay*>(
+          &engine.AdoptModule(std::make_unique<Autoplay>(*o.stage, "normal", seed), Autoplay::kModuleOrder));
+    }
     std::string first = FirstScene(o);
     if (!engine.LoadSceneNow(first)) {
       std::fprintf(stderr, "murkwell: no scene named '%s' could be loaded\n", first.c_str());
@@ -194,6 +210,12 @@ int main(int argc, char** argv) {
       if (!renderer || !renderer->CaptureNow(screenshot)) exitCode = 1;
     }
     Log::Info("murkwell quits after " + std::to_string(frames) + " frames");
+    if (bot) {
+      // The bot's verdict; a run stopped early by --seconds or --frames counts as not cleared.
+      bot->Conclude();
+      std::printf("%s\n", bot->result().ToJson().c_str());
+      std::fflush(stdout);
+    }
   }
   Trace::Stop();
   return exitCode;

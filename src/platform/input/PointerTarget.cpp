@@ -23,12 +23,13 @@ struct Press {
   bool dragged = false;
   bool ended = false;
 };
+// Never destroyed: a target held by a process-wide cache may unregister during exit.
 std::vector<Press>& Presses() {
-  static std::vector<Press> presses;
+  static auto& presses = *new std::vector<Press>();
   return presses;
 }
 std::map<const Engine*, PointerTarget*>& Selected() {
-  static std::map<const Engine*, PointerTarget*> selected;
+  static auto& selected = *new std::map<const Engine*, PointerTarget*>();
   return selected;
 }
 

@@ -48,7 +48,8 @@ class Registry {
 // Function-local statics so the lists exist before any static component registers.
 template <class T>
 Registry<T>& RegistryOf() {
-  static Registry<T> registry;
+  // Never destroyed: components held by process-wide caches may unregister during exit.
+  static Registry<T>& registry = *new Registry<T>();
   return registry;
 }
 

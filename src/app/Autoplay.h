@@ -1,0 +1,71 @@
+#pragma once
+// The autoplay bot: plays the stage of the game scene with the touches a person would make
+// (swipe steering, double taps for the suction, the dash key, taps on the continue button),
+// chasing fish it may eat and fleeing bigger ones. It continues once after a game over and ends
+// the run with a result line. MURKWELL_BOT_DEBUG=1 in the environment prints its state every second.
+
+#include <optional>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Math.h"
+
+namespace murkwell {
+
+class GameManager;
+class PlayerController;
+class Button;
+
+struct AutoplayResult {
+  int stage = 0;
+  std::string mode = "normal";
+  std::uint64_t seed = 0;
+  std::string result = "over";  // "cleared" or "over"
+  double seconds = 0;           // game time played
+  int score = 0;
+  int small = 0, normal = 0, big = 0, starfish = 0, pearlsWhite = 0, pearlsBlack = 0;
+  int continues = 0;
+  std::string ToJson() const;
+};
+
+class Autoplay final : public EngineModule {
+ public:
+  // Runs before the input module, so its touches count in the same frame.
+  static constexpr int kModuleOrder = -2000;
+  // The longest a play may take, in game seconds, before the bot gives up.
+  static constexpr double kGiveUpSeconds = 600;
+
+  Autoplay(int stage, std::string mode, std::uint64_t seed);
+
+  void BeginFrame() override;
+  bool finished() const { return finished_; }
+  const AutoplayResult& result() const { return result_; }
+  // Ends the play now (the run was stopped from outside): the result reads "over".
+  void Conclude();
+
+ private:
+  enum class Touch { Up, SuckLift, SuckPress, Pressing, Steering };
+  void Steer(GameManager& manager, PlayerController& player);
+  Vector2 ChooseDirection(GameManager& manager, PlayerController& player, bool& hunting, float& preyDistance);
+  bool TapButton(const char* canvasPart, std::initializer_list<const char*> names);
+  void Release();
+  void Finish(GameManager* manager, const char* result);
+
+  AutoplayResult result_;
+  bool finished_ = false;
+  int frame_ = 0;
+  Touch touch_ = Touch::Up;
+  Vector2 fingerAt_;
+  Vector2 fingerTarget_;
+  int replanIn_ = 0;
+  int nextDashFrame_ = 0;
+  int nextSuckFrame_ = 0;
+  int tapPending_ = -1;       // frame at which a pressed tap lets go
+  bool cleared_ = false;
+  bool ended_ = false;
+  int endedAtFrame_ = 0;
+  int lastContinueFrame_ = -1000;
+  double playSeconds_ = 0;
+};
+
+}  // namespace murkwell
