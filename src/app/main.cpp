@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
@@ -26,6 +27,7 @@
 #include "platform/Trace.h"
 #include "platform/device/Services.h"
 #include "platform/headless/HeadlessFrontEnd.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #if __has_include("platform/data/AssetScenes.h")
@@ -62,7 +64,26 @@ struct Options {
   std::string trace;
   std::optional<int> stage;
   bool autoplay = false;
+  std::vector<std::string> taps;
 };
+
+// A scripted tap: a press at a screen point (pixels from the top-left corner, as in a
+// screenshot) at a moment of the run, let go a frame later.
+struct Tap {
+  float x = 0, y = 0;
+  double at = 0;
+  bool pressed = false, done = false;
+};
+
+bool ParseTap(const std::string& text, Tap& tap) {
+  std::smatch m;
+  static const std::regex kTap(R"((\d+(?:\.\d+)?),(\d+(?:\.\d+)?)(?:@(\d+(?:\.\d+)?))?)");
+  if (!std::regex_match(text, m, kTap)) return false;
+  tap.x = std::stof(m[1]);
+  tap.y = std::stof(m[2]);
+  tap.at = m[3].matched ? std::stod(m[3]) : 0.0;
+  return true;
+}
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   std::smatch m;
@@ -101,6 +122,7 @@ int main(int argc, char** argv) {
   cli.add_option("--trace", o.trace, "Write a JSON line for every sound, scene, log line... to FILE");
   cli.add_option("--stage", o.stage, "Play stage N (stored as the current stage) in the game scene")
       ->check(CLI::Range(1, CommonDefine::Max_Stage));
+  cli.add_option("--tap", o.taps, "Tap the screen at X,Y (pixels from the top-left) after SECONDS: X,Y@SECONDS");
   cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
       ->needs("--stage");
   CLI11_PARSE(cli, argc, argv);
@@ -109,6 +131,15 @@ int main(int argc, char** argv) {
   if (!o.size.empty() && !ParseSize(o.size, width, height)) {
     std::fprintf(stderr, "murkwell: --size: expected WxH in pixels (like 1334x750), got '%s'\n", o.size.c_str());
     return 2;
+  }
+  std::vector<Tap> taps;
+  for (const std::string& text : o.taps) {
+    Tap tap;
+    if (!ParseTap(text, tap)) {
+      std::fprintf(stderr, "murkwell: --tap: expected X,Y or X,Y@SECONDS, got '%s'\n", text.c_str());
+      return 2;
+    }
+    taps.push_back(tap);
   }
   if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
   std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
@@ -190,6 +221,17 @@ int main(int argc, char** argv) {
         }
         dt = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
+      }
+      for (Tap& tap : taps) {
+        if (tap.done || elapsed + 1e-9 < tap.at) continue;
+        Vector2 point{tap.x, static_cast<float>(Screen::height()) - tap.y};
+        if (!tap.pressed) {
+          Input::PushFingerDown(0, point);
+          tap.pressed = true;
+        } else {
+          Input::PushFingerUp(0, point);
+          tap.done = true;
+        }
       }
       engine.Step(dt);
       ++frames;

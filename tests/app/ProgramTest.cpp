@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/render/ImageFile.h"
@@ -75,4 +76,22 @@ TEST(Program, HeadlessDemoRunsAndSavesAScreenshotOfTheAskedSize) {
   std::filesystem::remove(shot);
   std::filesystem::remove(trace);
   std::filesystem::remove_all(Temp("data"));
+}
+
+TEST(Program, AHeadlessTapOnTheDemoButtonPlaysItsSound) {
+  auto trace = Temp("tap.jsonl");
+  // The demo's button sits low on the right of the 1334 x 750 screen.
+  ProgramRun run = Murkwell("--headless --scene Demo --frames 60 --tap 1147,605@0.25 --trace " + trace.string() +
+                            " --data-dir " + Temp("tapdata").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::ifstream in(trace);
+  std::string line;
+  int sounds = 0;
+  while (std::getline(in, line))
+    if (line.find("\"kind\":\"sound\"") != std::string::npos && line.find("SE_Button") != std::string::npos) ++sounds;
+  EXPECT_EQ(sounds, 1);
+  ProgramRun bad = Murkwell("--headless --scene Demo --frames 1 --tap here");
+  EXPECT_EQ(bad.status, 2);
+  std::filesystem::remove(trace);
+  std::filesystem::remove_all(Temp("tapdata"));
 }
