@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "core/CommonDefine.h"
+#include "platform/testing/Harness.h"
+#include "platform/testing/TempStore.h"
+#include "ui/QuickStart.h"
+
+using namespace murkwell;
+
+TEST(QuickStart, PlayStartsTheCurrentStageOnceAndHomeFadesToTheTitle) {
+  TempStore store;
+  Harness h;
+  h.engine().RegisterScene("GameScene", [](Scene&) { GameObject::Create("HudRoot"); });
+  h.engine().RegisterScene("Title", [](Scene&) { GameObject::Create("TitleRoot"); });
+  CommonDefine::SetCurrentStage(61);  // every stage cleared: play the last one again
+  auto& start = h.Create("QuickStart").AddComponent<QuickStart>();
+  start.PlayTouched();
+  start.PlayTouched();
+  EXPECT_EQ(CommonDefine::GetCurrentStage(), 60);
+  ASSERT_TRUE(h.StepUntil([&] { return h.engine().activeScene().name() == "GameScene"; }, 3.0f));
+
+  auto& again = h.Create("QuickStart").AddComponent<QuickStart>();
+  again.HomeTouched();
+  ASSERT_TRUE(h.StepUntil([&] { return h.engine().activeScene().name() == "Title"; }, 3.0f));
+}
