@@ -14,28 +14,15 @@ Engine* g_current = nullptr;
 constexpr double kFixedEpsilon = 1e-7;
 
 // Points references in a copy at the copy's own objects.
-class RemapVisitor final : public FieldVisitor {
+class RemapVisitor final : public FieldWalker {
  public:
   explicit RemapVisitor(const std::map<const Object*, Object*>& map) : map_(map) {}
-  void Value(const char*, bool&) override {}
-  void Value(const char*, std::int32_t&) override {}
-  void Value(const char*, float&) override {}
-  void Value(const char*, std::string&) override {}
-  void Value(const char*, Vector2&) override {}
-  void Value(const char*, Vector3&) override {}
-  void Value(const char*, Color&) override {}
-  void Value(const char*, TemplateRef&) override {}
-  void Value(const char*, ResourcePath&) override {}
   void Reference(const char*, const RefField& ref) override {
     Object* target = ref.get(ref.slot);
     if (!target) return;
     auto it = map_.find(target);
     if (it != map_.end()) ref.set(ref.slot, it->second);
   }
-  bool BeginStruct(const char*) override { return true; }
-  void EndStruct() override {}
-  std::size_t BeginList(const char*, std::size_t size) override { return size; }
-  void EndList() override {}
 
  private:
   const std::map<const Object*, Object*>& map_;

@@ -129,4 +129,28 @@ class FieldVisitor {
   static RefField MakeRefField(Ref<T>& r);
 };
 
+// A visitor that passes over everything: derive from it and override only the kinds of field a
+// walk cares about. It goes into structs and keeps every list's size.
+class FieldWalker : public FieldVisitor {
+ public:
+  void Value(const char*, bool&) override {}
+  void Value(const char*, std::int32_t&) override {}
+  void Value(const char*, float&) override {}
+  void Value(const char*, std::string&) override {}
+  void Value(const char*, Vector2&) override {}
+  void Value(const char*, Vector3&) override {}
+  void Value(const char*, Color&) override {}
+  void Value(const char*, TemplateRef&) override {}
+  void Value(const char*, ResourcePath&) override {}
+  void Reference(const char*, const RefField&) override {}
+  bool BeginStruct(const char*) override { return true; }
+  void EndStruct() override {}
+  std::size_t BeginList(const char*, std::size_t currentSize) override { return currentSize; }
+  void EndList() override {}
+};
+
+// Points the component's top-level reference field `field` (its authored name) at `value`.
+// False when the component has no such field or the object doesn't fit it.
+bool SetReferenceField(Component& component, const char* field, Object* value);
+
 }  // namespace murkwell

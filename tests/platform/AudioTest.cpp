@@ -254,23 +254,10 @@ TEST_F(AudioTest, AnAuthoredClipPlaysWhenThePlayerWakes) {
   auto& go = h.Create("Popup");
   go.SetActive(false);
   auto& source = go.AddComponent<AudioSource>();
-  struct SetPath final : FieldVisitor {
-    void Value(const char*, bool&) override {}
-    void Value(const char*, std::int32_t&) override {}
-    void Value(const char*, float&) override {}
-    void Value(const char*, std::string&) override {}
-    void Value(const char*, Vector2&) override {}
-    void Value(const char*, Vector3&) override {}
-    void Value(const char*, Color&) override {}
-    void Value(const char*, TemplateRef&) override {}
+  struct SetPath final : FieldWalker {
     void Value(const char* name, ResourcePath& v) override {
       if (std::string(name) == "clip") v.path = "Audios/SE_PlayPopup";
     }
-    void Reference(const char*, const RefField&) override {}
-    bool BeginStruct(const char*) override { return true; }
-    void EndStruct() override {}
-    std::size_t BeginList(const char*, std::size_t n) override { return n; }
-    void EndList() override {}
   } setPath;
   source.DeclareFields(setPath);
   go.SetActive(true);

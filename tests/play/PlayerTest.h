@@ -43,37 +43,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPixelsPerUnit = 75.0f;  // 750 pixels of screen height over 10 units
 
 // Points one reference field, found by its authored name, at an object.
-class RefSetter : public FieldVisitor {
- public:
-  RefSetter(const char* field, Object* value) : field_(field), value_(value) {}
-  bool done = false;
-
-  void Value(const char*, bool&) override {}
-  void Value(const char*, std::int32_t&) override {}
-  void Value(const char*, float&) override {}
-  void Value(const char*, std::string&) override {}
-  void Value(const char*, Vector2&) override {}
-  void Value(const char*, Vector3&) override {}
-  void Value(const char*, Color&) override {}
-  void Value(const char*, TemplateRef&) override {}
-  void Value(const char*, ResourcePath&) override {}
-  void Reference(const char* name, const RefField& ref) override {
-    if (name && std::string(name) == field_) done = ref.set(ref.slot, value_);
-  }
-  bool BeginStruct(const char*) override { return false; }
-  void EndStruct() override {}
-  std::size_t BeginList(const char*, std::size_t currentSize) override { return currentSize; }
-  void EndList() override {}
-
- private:
-  std::string field_;
-  Object* value_;
-};
-
 inline void SetRef(Component& component, const char* field, Object* value) {
-  RefSetter setter(field, value);
-  component.DeclareFields(setter);
-  ASSERT_TRUE(setter.done) << component.TypeName() << "." << field;
+  ASSERT_TRUE(SetReferenceField(component, field, value)) << component.TypeName() << "." << field;
 }
 
 // Animation states by name, for the player kinds 1 and 2 and for fish of kind 1.

@@ -83,31 +83,20 @@ TEST_F(HudTest, StartShowsEmptyBarsOneContinueAndNoPanels) {
 }
 
 // Every reference field of a component that is left empty, by name (list elements as "name[i]").
-class EmptyRefs : public FieldVisitor {
+class EmptyRefs : public FieldWalker {
  public:
   std::vector<std::string> empty;
 
-  void Value(const char*, bool&) override {}
-  void Value(const char*, std::int32_t&) override {}
-  void Value(const char*, float&) override {}
-  void Value(const char*, std::string&) override {}
-  void Value(const char*, Vector2&) override {}
-  void Value(const char*, Vector3&) override {}
-  void Value(const char*, Color&) override {}
-  void Value(const char*, TemplateRef&) override {}
-  void Value(const char*, ResourcePath&) override {}
   void Reference(const char* name, const RefField& ref) override {
     const std::string field = name ? name : list_ + "[" + std::to_string(index_++) + "]";
     if (!ref.get(ref.slot)) empty.push_back(field);
   }
   bool BeginStruct(const char*) override { return false; }
-  void EndStruct() override {}
   std::size_t BeginList(const char* name, std::size_t currentSize) override {
     list_ = name ? name : "";
     index_ = 0;
     return currentSize;
   }
-  void EndList() override {}
 
  private:
   std::string list_;

@@ -306,25 +306,12 @@ class JsonFieldWriter final : public FieldVisitor {
 };
 
 // Collects what the components of a tree reference.
-class TargetCollector final : public FieldVisitor {
+class TargetCollector final : public FieldWalker {
  public:
   std::vector<Object*> targets;
-  void Value(const char*, bool&) override {}
-  void Value(const char*, std::int32_t&) override {}
-  void Value(const char*, float&) override {}
-  void Value(const char*, std::string&) override {}
-  void Value(const char*, Vector2&) override {}
-  void Value(const char*, Vector3&) override {}
-  void Value(const char*, Color&) override {}
-  void Value(const char*, TemplateRef&) override {}
-  void Value(const char*, ResourcePath&) override {}
   void Reference(const char*, const RefField& ref) override {
     if (Object* t = ref.get(ref.slot)) targets.push_back(t);
   }
-  bool BeginStruct(const char*) override { return true; }
-  void EndStruct() override {}
-  std::size_t BeginList(const char*, std::size_t size) override { return size; }
-  void EndList() override {}
 };
 
 void ForEachInTree(const GameObject& go, const std::function<void(const GameObject&)>& visit) {
