@@ -17,13 +17,6 @@ int ReadInt(const char* key, int fallback) { return Store().GetInt(key, fallback
 bool ReadBool(const char* key, bool fallback) { return Store().GetInt(key, fallback ? 1 : 0) != 0; }
 void WriteBool(const char* key, bool value) { Store().SetInt(key, value ? 1 : 0); }
 
-template <class E>
-Event<E> MakeEvent() {
-  Event<E> e;
-  e.Add([](E) {});
-  return e;
-}
-
 }  // namespace
 
 const std::string& CommonDefine::Link_Store() {
@@ -37,12 +30,12 @@ const std::string& CommonDefine::Link_Store() {
 const std::vector<std::string>& CommonDefine::FunfactTexts() { return FunFactTexts(); }
 
 Event<ControlType>& CommonDefine::UpdateControl() {
-  static Event<ControlType> event = MakeEvent<ControlType>();
+  static QuietEvent<ControlType> event;
   return event;
 }
 
 Event<JoystickSpeed>& CommonDefine::UpdateJoystickSpeed() {
-  static Event<JoystickSpeed> event = MakeEvent<JoystickSpeed>();
+  static QuietEvent<JoystickSpeed> event;
   return event;
 }
 

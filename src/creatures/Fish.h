@@ -30,14 +30,6 @@ class Fish : public ComponentOf<Fish> {
   static constexpr const char* kTypeName = "Fish";
   using FishSize = murkwell::FishSize;
 
-  // An event list that always holds one handler doing nothing, copies of the fish included, so
-  // raising it never needs a check.
-  struct LimitEvent : Event<Transform&> {
-    LimitEvent() { Add([](Transform&) {}); }
-    LimitEvent(const LimitEvent&) : LimitEvent() {}
-    LimitEvent& operator=(const LimitEvent&) { return *this; }
-  };
-
   // --- fields, in declaration order --------------------------------------------------------
   FishSize _fishSize = FishSize::Small;       // object data; through SizeOfFish
   Vector2 _limitSpeedMove;                    // object data: x largest horizontal, y largest vertical speed
@@ -51,7 +43,7 @@ class Fish : public ComponentOf<Fish> {
   Vector2 _limitVertical;                     // (lowest, highest) y of the fish's centre
   Vector2 LimitOffset{0, 0};                  // how far past the stage limits the fish may go
   Event<Fish*, bool> FishDead;                // (fish, byPlayer), raised once a fish starts dying
-  LimitEvent ToLimitHorizontal;               // (own transform), raised on a turn at a horizontal limit
+  QuietEvent<Transform&> ToLimitHorizontal;          // (own transform), raised on a turn at a horizontal limit
   RoutineHandle _flipCourotine;               // the pending facing flip, if any
   Ref<SpriteRenderer> _renderer;              // own object
   Ref<FishAnimator> _fishAnimator;            // own object

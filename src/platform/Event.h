@@ -61,4 +61,14 @@ class Event {
   int nextId_ = 1;
 };
 
+// An event that always starts out holding one handler that does nothing (a copy starts the same
+// way), so raising it never needs a check.
+template <class... Args>
+class QuietEvent : public Event<Args...> {
+ public:
+  QuietEvent() { this->Add([](Args...) {}); }
+  QuietEvent(const QuietEvent&) : QuietEvent() {}
+  QuietEvent& operator=(const QuietEvent&) { return *this; }
+};
+
 }  // namespace murkwell

@@ -28,15 +28,6 @@ class SpriteRenderer;
 class Transform;
 class UIJoyStick;
 
-// An event that starts out holding a handler that does nothing; a copy starts the same way.
-template <class... Args>
-class QuietEvent : public Event<Args...> {
- public:
-  QuietEvent() { this->Add([](Args...) {}); }
-  QuietEvent(const QuietEvent&) : QuietEvent() {}
-  QuietEvent& operator=(const QuietEvent&) { return *this; }
-};
-
 class PlayerController : public ComponentOf<PlayerController> {
  public:
   static constexpr const char* kTypeName = "PlayerController";
