@@ -36,8 +36,9 @@ constexpr float kBonusTextScale = 1.25f;
 constexpr float kTextAbovePlayer = 1.0f;
 constexpr float kShortTextRise = 1.5f;
 constexpr float kRetryFade = 0.25f;
-// The stage's own fail sound; "SE_GameOver_1" is the one sound of the set nothing else plays.
-constexpr const char* kFailSound = AudiosName::SE_GAMEOVER_1;
+// The stage's own fail sound. No clip carries this name, so it plays nothing (the sound manager
+// passes over a name without a clip); kept as the stage buttons have always asked for it.
+constexpr const char* kFailSound = "SE_Fail";
 
 // Alien-fish show timings (seconds).
 constexpr float kAlienAppear = 1.5f;
@@ -397,7 +398,7 @@ void GameManager::GameEnd() {
   IsPlayingGame = false;
   Sound().stopMusic();
   Sound().PlaySound(kFailSound, false);
-  // The end of play stops here; nothing follows the fail sound.
+  // The handler's last step is a second's wait with nothing after it, so it ends here.
 }
 
 // --- lifecycle --------------------------------------------------------------------------------
