@@ -10,6 +10,7 @@
 #include "creatures/Fish.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
+#include "platform/testing/TraceQueries.h"
 #include "platform/data/AssetScenes.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempAssets.h"
@@ -24,6 +25,7 @@
 #include "ui/GameUIManager.h"
 
 using namespace murkwell;
+using namespace murkwell::traced;
 
 namespace {
 
@@ -98,27 +100,6 @@ class GameManagerTest : public ::testing::Test {
 
   double Now() { return h.engine().time().unscaledTime; }
 
-  static std::vector<TraceRecord> Sounds(const std::string& name) {
-    std::vector<TraceRecord> out;
-    for (auto& r : Trace::Recorded("sound"))
-      if (r["name"] == name && !r.contains("stop")) out.push_back(r);
-    return out;
-  }
-  static int Analytics(const std::string& param) {
-    int n = 0;
-    for (auto& r : Trace::Recorded("analytics")) n += r.value("param", "") == param ? 1 : 0;
-    return n;
-  }
-  static std::vector<std::string> Music() {
-    std::vector<std::string> out;
-    for (auto& r : Trace::Recorded("music")) {
-      if (r.contains("name")) out.push_back(r["name"]);
-      else if (r.contains("pause")) out.push_back("pause");
-      else if (r.contains("resume")) out.push_back("resume");
-      else out.push_back("stop");
-    }
-    return out;
-  }
 
   TempStore store;
   TempAssets assets;

@@ -17,6 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Trace.h"
+#include "platform/testing/TraceQueries.h"
 #include "platform/data/AssetScenes.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempAssets.h"
@@ -27,6 +28,8 @@
 #include "ui/GameUIManager.h"
 
 namespace murkwell::hudtest {
+
+using namespace murkwell::traced;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -105,29 +108,6 @@ class HudStage : public ::testing::Test {
     return *hud;
   }
 
-  static std::vector<TraceRecord> Sounds(const std::string& name) {
-    std::vector<TraceRecord> out;
-    for (auto& r : Trace::Recorded("sound"))
-      if (r["name"] == name && !r.contains("stop")) out.push_back(r);
-    return out;
-  }
-  // How often an analytics event of that name (the single-value form) or that parameter was sent.
-  static int Analytics(const std::string& nameOrParam) {
-    int n = 0;
-    for (auto& r : Trace::Recorded("analytics"))
-      n += (r.value("param", "") == nameOrParam || (!r.contains("param") && r["name"] == nameOrParam)) ? 1 : 0;
-    return n;
-  }
-  static std::vector<std::string> Music() {
-    std::vector<std::string> out;
-    for (auto& r : Trace::Recorded("music")) {
-      if (r.contains("name")) out.push_back(r["name"]);
-      else if (r.contains("pause")) out.push_back("pause");
-      else if (r.contains("resume")) out.push_back("resume");
-      else out.push_back("stop");
-    }
-    return out;
-  }
 
   TempStore store;
   TempAssets assets;
