@@ -30,6 +30,9 @@ void QuickStart::DeclareFields(FieldVisitor& f) { f.Field("StageLabel", StageLab
 
 void QuickStart::Start() {
   if (StageLabel) StageLabel->text = "Stage " + std::to_string(StageToPlay());
+  // The title and select screens share the main theme; it plays on from one to the other.
+  SoundManager* sound = SoundManager::Instance();
+  if (sound->PlayingMusicName != AudiosName::MUSIC_8) sound->PlayMusic(AudiosName::MUSIC_8);
 }
 
 void QuickStart::PlayTouched() {

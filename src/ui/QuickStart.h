@@ -1,7 +1,8 @@
 #pragma once
 // The play and home buttons of the title and stage-select screens as they stand today: play
 // starts the stored current stage through the loading screen, home fades back to the title. The
-// full title and stage-select screens take their place when they are built.
+// full title and stage-select screens take their place when they are built. Both play the
+// main theme.
 
 #include "platform/Component.h"
 
