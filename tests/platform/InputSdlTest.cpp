@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/sdl/SdlFrontEnd.h"
+#include "platform/OffscreenWindow.h"
 
 using namespace murkwell;
 
@@ -47,13 +48,8 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, bool repeat = false) {
 }  // namespace
 
 TEST(InputSdl, WindowEventsBecomeTouchesKeysAndQuit) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SdlWindow::Options options;
-  options.width = 320;
-  options.height = 180;
-  options.vsync = false;
   std::string error;
-  auto window = SdlWindow::Open(options, error);
+  auto window = OpenOffscreenWindow(320, 180, error);
   if (!window) GTEST_SKIP() << "no offscreen window here: " << error;
   Log::SetEcho(false);
   Engine engine;

@@ -15,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
+#include "platform/OffscreenWindow.h"
 #include "platform/sdl/SdlText.h"
 
 using namespace murkwell;
@@ -44,13 +45,8 @@ bool Bluish(std::uint32_t c) { return ((c >> 16) & 0xff) < 40 && ((c >> 8) & 0xf
 }  // namespace
 
 TEST(RenderSdl, DrawsSpritesWhereTheCameraShowsThemFlipsThemAndWritesText) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SdlWindow::Options options;
-  options.width = 320;
-  options.height = 180;
-  options.vsync = false;
   std::string error;
-  auto window = SdlWindow::Open(options, error);
+  auto window = OpenOffscreenWindow(320, 180, error);
   if (!window) GTEST_SKIP() << "no offscreen window here: " << error;
   Log::SetEcho(false);
   {

@@ -94,6 +94,12 @@ Raw Make(Raw::Type type) {
   e.type = type;
   return e;
 }
+void PushFinger(Raw::Type type, int id, Vector2 p) {
+  Raw e = Make(type);
+  e.id = id;
+  e.position = p;
+  PushRaw(e);
+}
 }  // namespace
 
 void Input::PushMouseMove(Vector2 p, bool fromTouch) {
@@ -115,24 +121,9 @@ void Input::PushWheel(Vector2 steps) {
   e.position = steps;
   PushRaw(e);
 }
-void Input::PushFingerDown(int id, Vector2 p) {
-  Raw e = Make(Raw::Type::FingerDown);
-  e.id = id;
-  e.position = p;
-  PushRaw(e);
-}
-void Input::PushFingerMove(int id, Vector2 p) {
-  Raw e = Make(Raw::Type::FingerMove);
-  e.id = id;
-  e.position = p;
-  PushRaw(e);
-}
-void Input::PushFingerUp(int id, Vector2 p) {
-  Raw e = Make(Raw::Type::FingerUp);
-  e.id = id;
-  e.position = p;
-  PushRaw(e);
-}
+void Input::PushFingerDown(int id, Vector2 p) { PushFinger(Raw::Type::FingerDown, id, p); }
+void Input::PushFingerMove(int id, Vector2 p) { PushFinger(Raw::Type::FingerMove, id, p); }
+void Input::PushFingerUp(int id, Vector2 p) { PushFinger(Raw::Type::FingerUp, id, p); }
 void Input::PushKey(Key key, bool down) {
   Raw e = Make(Raw::Type::Key);
   e.key = key;
