@@ -43,15 +43,20 @@ void Component::StopAllRoutines() {
   if (Engine::HasCurrent()) Engine::Current().routines().StopAll(this);
 }
 
-namespace {
-Routine InvokeAfter(std::function<void()> action, float seconds) {
-  co_await Wait(seconds);
-  action();
-}
-}  // namespace
-
 RoutineHandle Component::Invoke(std::function<void()> action, float seconds) {
-  return StartRoutine(InvokeAfter(std::move(action), seconds));
+  // Dropped on a component that is already on its way out: it would never be called.
+  if (!owner_ || destroying_ || !Engine::HasCurrent()) return {};
+  return Engine::Current().routines().Call(this, std::move(action), seconds);
+}
+
+void Component::CancelInvoke() {
+  if (Engine::HasCurrent()) Engine::Current().routines().CancelCalls(this);
+}
+
+void Component::CancelInvoke(RoutineHandle& handle) { StopRoutine(handle); }
+
+bool Component::IsInvoking() const {
+  return Engine::HasCurrent() && Engine::Current().routines().HasCalls(this);
 }
 
 }  // namespace murkwell

@@ -63,9 +63,21 @@ class Component : public Object {
   // Routines run until they finish, are stopped, or this object is deactivated or destroyed.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle& handle);
-  void StopAllRoutines();
-  // Calls `action` after `seconds` of scaled time (a routine of this component).
+  void StopAllRoutines();  // delayed calls stay
+
+  // Delayed calls. Invoke runs `action` once, after `seconds` of scaled time: in the routine pass
+  // of the first later frame by which that much time has passed (0 or less: the next frame's).
+  // A delayed call belongs to the component, not to its activity:
+  //  - it survives the object being deactivated, and runs even while the object is inactive or
+  //    the component disabled; Invoke itself works on an inactive object too;
+  //  - it counts scaled time, so it stands still while the time scale is 0 and runs on after;
+  //  - only CancelInvoke or destroying the component (or its object) drops it; a copy made by
+  //    Instantiate starts with none of the original's.
+  // The handle reads Running() while the call is pending.
   RoutineHandle Invoke(std::function<void()> action, float seconds);
+  void CancelInvoke();                       // every pending call of this component
+  void CancelInvoke(RoutineHandle& handle);  // one of them; the handle is reset
+  bool IsInvoking() const;                   // any call of this component pending
 
   // Shorthands for the owning object's lookups.
   template <class T> T* GetComponent() const;

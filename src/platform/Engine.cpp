@@ -121,7 +121,7 @@ void Engine::Step(float realDeltaSeconds) {
   StartPending();
   RunUpdate(&Component::Update);
 
-  // 4. Routines and tweens.
+  // 4. Routines and delayed calls, then tweens.
   routines_->ResumeFrame(scaled, realDeltaSeconds);
   modules = modules_;
   for (auto& [order, m] : modules) m->Animate(scaled, realDeltaSeconds);
@@ -411,6 +411,7 @@ void Engine::DestroyNow(GameObject& object) {
           c->awoken_ = false;
           c->OnDestroy();
         }
+        routines_->CancelCalls(c);  // after OnDestroy: a call made there is dropped too
         Unregister(*c);
       }
       routines_->StopAllOf(&go);
@@ -433,6 +434,7 @@ void Engine::DestroyComponentNow(Component& c) {
     c.awoken_ = false;
     c.OnDestroy();
   }
+  routines_->CancelCalls(&c);
   Unregister(c);
   std::erase_if(go.components_, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }

@@ -7,7 +7,8 @@
 //   2. fixed steps of 0.02 s of scaled time: FixedUpdate, then modules' FixedStep (physics and
 //      trigger callbacks); none while the time scale is 0
 //   3. Start for new components, then Update
-//   4. routines whose wait is over resume; modules' Animate (tweens)
+//   4. routines whose wait is over resume, and delayed calls that are due run (in the order
+//      they were made); modules' Animate (tweens)
 //   5. LateUpdate, modules' Render (drawing, the overlay pass), end-of-frame waits resume
 //   6. deferred destroys; scene loads progress; modules' EndFrame
 

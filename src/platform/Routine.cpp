@@ -18,7 +18,9 @@ struct RoutineState {
   Component* owner = nullptr;
   std::weak_ptr<Object*> ownerLife;
   const void* ownerObject = nullptr;
-  Routine::Handle top;
+  Routine::Handle top;            // empty for a delayed call
+  std::function<void()> call;     // a delayed call's action
+  bool delayedCall = false;
   std::coroutine_handle<> current;
   WaitKind wait = WaitKind::None;
   double remaining = 0;
@@ -37,11 +39,28 @@ struct RoutineScheduler::Impl {
   std::uint64_t endPass = 0;  // end-of-frame passes so far
 
   void Run(const std::shared_ptr<RoutineState>& state) {
+    if (state->delayedCall) {
+      // Finished before it runs, so the action may schedule the same call again or cancel others.
+      std::function<void()> action = std::move(state->call);
+      Finish(state);
+      RunCall(action);
+      return;
+    }
     state->wait = WaitKind::None;
     state->running = true;
     state->current.resume();
     state->running = false;
     if (state->done || state->stopRequested) Finish(state);
+  }
+
+  static void RunCall(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("A delayed call stopped on an exception: ") + e.what());
+    } catch (...) {
+      Log::Error("A delayed call stopped on an unknown exception");
+    }
   }
 
   void Finish(const std::shared_ptr<RoutineState>& state) {
@@ -51,6 +70,7 @@ struct RoutineScheduler::Impl {
       state->current = {};
       top.destroy();  // releases nested routines held by the frame, too
     }
+    state->call = nullptr;
     state->done = true;
     std::erase(routines, state);
   }
@@ -167,11 +187,41 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-  impl_->StopWhere([owner](const RoutineState& r) { return r.owner == owner; });
+  impl_->StopWhere([owner](const RoutineState& r) { return !r.delayedCall && r.owner == owner; });
 }
 
 void RoutineScheduler::StopAllOf(const void* gameObject) {
-  impl_->StopWhere([gameObject](const RoutineState& r) { return r.ownerObject == gameObject; });
+  impl_->StopWhere([gameObject](const RoutineState& r) { return !r.delayedCall && r.ownerObject == gameObject; });
+}
+
+RoutineHandle RoutineScheduler::Call(Component* owner, std::function<void()> action, double seconds) {
+  if (!action) return {};
+  auto state = std::make_shared<RoutineState>();
+  state->scheduler = impl_.get();
+  state->owner = owner;
+  if (owner) {
+    state->ownerLife = owner->LifeToken();
+    state->ownerObject = &owner->gameObject();
+  }
+  state->delayedCall = true;
+  state->call = std::move(action);
+  // Waits like a routine's Wait(seconds) made now.
+  state->wait = WaitKind::Scaled;
+  state->remaining = seconds;
+  state->registeredFrame = impl_->frame;
+  state->registeredEndPass = impl_->endPass;
+  impl_->routines.push_back(state);
+  return RoutineHandle(state);
+}
+
+void RoutineScheduler::CancelCalls(const Component* owner) {
+  impl_->StopWhere([owner](const RoutineState& r) { return r.delayedCall && r.owner == owner; });
+}
+
+bool RoutineScheduler::HasCalls(const Component* owner) const {
+  return std::any_of(impl_->routines.begin(), impl_->routines.end(), [owner](const auto& s) {
+    return s->delayedCall && !s->done && s->owner == owner && !s->ownerLife.expired();
+  });
 }
 
 void RoutineScheduler::ResumeFrame(double scaledDelta, double realDelta) {

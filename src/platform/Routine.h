@@ -131,9 +131,18 @@ class RoutineScheduler {
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
   RoutineHandle Start(Component* owner, Routine routine);
-  void Stop(const RoutineHandle& handle);
+  void Stop(const RoutineHandle& handle);  // a routine or a delayed call
+  // The routines of one component, or of every component of one object; delayed calls stay.
   void StopAll(const Component* owner);
-  void StopAllOf(const void* gameObject);  // every routine of every component of that object
+  void StopAllOf(const void* gameObject);
+
+  // Delayed calls (Component::Invoke): `action` runs once, in the routine pass of the first
+  // frame after this one by which `seconds` of scaled time have passed. They keep their place in
+  // the pass among the routines by when they were made. Only Stop, CancelCalls and the owner's
+  // destruction drop one; the owner's activity doesn't matter.
+  RoutineHandle Call(Component* owner, std::function<void()> action, double seconds);
+  void CancelCalls(const Component* owner);
+  bool HasCalls(const Component* owner) const;
 
   // The engine tells the scheduler which frame is running before anything of it runs.
   void BeginFrame(int frame);

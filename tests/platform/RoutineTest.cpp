@@ -1,6 +1,10 @@
 // Routines and the frame's time.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -48,6 +52,20 @@ Routine Outer(std::vector<std::string>& log) {
   co_await Inner(log);
   log.push_back("outer end");
 }
+
+// Counts the delayed calls it receives and the frames they ran in.
+class Caller : public ComponentOf<Caller> {
+ public:
+  static constexpr const char* kTypeName = "Caller";
+  RoutineHandle Later(float seconds) {
+    return Invoke([this] { frames.push_back(Time::frameCount()); }, seconds);
+  }
+  void OnDestroy() override {
+    if (laterFromOnDestroy) Invoke([flag = laterFromOnDestroy] { *flag = true; }, 0.1f);
+  }
+  std::vector<int> frames;
+  bool* laterFromOnDestroy = nullptr;
+};
 
 }  // namespace
 
@@ -138,6 +156,125 @@ TEST(Routine, WaitRoutineAndRealtimeDuringAPause) {
   h.StepSeconds(0.6f);
   EXPECT_GT(scaled.frame, 0);
   EXPECT_TRUE(afterOther);
+}
+
+// --- delayed calls ---------------------------------------------------------------------------
+
+struct SurvivalCase {
+  const char* name;
+  bool routineSurvives;  // a routine started with the call, for contrast: it dies with the activity
+  std::function<void(GameObject& parent, GameObject& self, Caller& c)> meanwhile;
+};
+
+TEST(DelayedCall, RunsOnTimeWhateverHappensToItsObjectsActivity) {
+  const SurvivalCase cases[] = {
+      {"nothing", true, [](GameObject&, GameObject&, Caller&) {}},
+      {"object hidden", false, [](GameObject&, GameObject& self, Caller&) { self.SetActive(false); }},
+      {"parent hidden", false, [](GameObject& parent, GameObject&, Caller&) { parent.SetActive(false); }},
+      {"hidden and shown again", false,
+       [](GameObject&, GameObject& self, Caller&) {
+         self.SetActive(false);
+         self.SetActive(true);
+       }},
+      {"component disabled", true, [](GameObject&, GameObject&, Caller& c) { c.SetEnabled(false); }},
+      {"routines stopped", false, [](GameObject&, GameObject&, Caller& c) { c.StopAllRoutines(); }},
+  };
+  for (const SurvivalCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    Harness h;
+    GameObject& parent = h.Create("parent");
+    GameObject& self = h.Create("self", &parent.transform());
+    Caller& c = self.AddComponent<Caller>();
+    h.Step();  // frame 1
+    RoutineHandle call = c.Later(0.2f);
+    Stamp routine;
+    c.StartRoutine(WaitThenStamp(0.2f, routine));
+    h.Step(6);  // 0.1 s
+    k.meanwhile(parent, self, c);
+    EXPECT_TRUE(call.Running());
+    EXPECT_TRUE(c.IsInvoking());
+    h.Step(5);
+    EXPECT_TRUE(c.frames.empty()) << "0.183 s is not yet 0.2 s";
+    h.Step(30);
+    EXPECT_EQ(c.frames, std::vector<int>{13}) << "once, 12 frames of 1/60 s after frame 1";
+    EXPECT_FALSE(call.Running());
+    EXPECT_FALSE(c.IsInvoking());
+    EXPECT_EQ(routine.frame != -1, k.routineSurvives);
+  }
+}
+
+TEST(DelayedCall, MadeOnAnInactiveObjectAndStillDuringAPause) {
+  Harness h;
+  GameObject& go = h.Create();
+  go.SetActive(false);
+  Caller& c = go.AddComponent<Caller>();
+  c.Later(0.1f);
+  Time::SetTimeScale(0);
+  h.StepSeconds(1.0f);
+  EXPECT_TRUE(c.frames.empty()) << "scaled time stands still";
+  Time::SetTimeScale(1);
+  const int resumedAt = Time::frameCount();
+  h.StepSeconds(0.2f);
+  EXPECT_EQ(c.frames, std::vector<int>{resumedAt + 6});
+}
+
+TEST(DelayedCall, CancelInvokeDropsOneOrAll) {
+  Harness h;
+  Caller& c = h.Create().AddComponent<Caller>();
+  Caller& other = h.Create().AddComponent<Caller>();
+  RoutineHandle first = c.Later(0.1f);
+  c.Later(0.2f);
+  other.Later(0.1f);
+  c.CancelInvoke(first);
+  EXPECT_FALSE(first.Running());
+  h.StepSeconds(0.15f);
+  EXPECT_TRUE(c.frames.empty());
+  EXPECT_TRUE(c.IsInvoking());
+  c.CancelInvoke();
+  EXPECT_FALSE(c.IsInvoking());
+  h.StepSeconds(0.3f);
+  EXPECT_TRUE(c.frames.empty());
+  EXPECT_EQ(other.frames.size(), 1u) << "another component's calls are its own";
+}
+
+TEST(DelayedCall, DroppedWhenItsComponentOrObjectIsDestroyed) {
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which == 0 ? "component" : which == 1 ? "object" : "parent, while hidden");
+    Harness h;
+    GameObject& parent = h.Create("parent");
+    GameObject& self = h.Create("self", &parent.transform());
+    auto* c = &self.AddComponent<Caller>();
+    bool fromOnDestroy = false;
+    c->laterFromOnDestroy = &fromOnDestroy;
+    // The action would write into the destroyed component: the sanitizer build catches a run.
+    c->Later(0.1f);
+    if (which == 0) Destroy(*c);
+    if (which == 1) Destroy(self);
+    if (which == 2) {
+      self.SetActive(false);
+      Destroy(parent);
+    }
+    h.StepSeconds(0.3f);
+    EXPECT_FALSE(fromOnDestroy) << "a call made in OnDestroy is dropped with it";
+    EXPECT_EQ(h.engine().routines().Count(), 0u);
+  }
+}
+
+TEST(DelayedCall, ACallThatSchedulesItselfAgainRunsOncePerPeriod) {
+  Harness h;
+  GameObject& go = h.Create();
+  Caller& c = go.AddComponent<Caller>();
+  std::function<void()> tick = [&] {
+    c.frames.push_back(Time::frameCount());
+    c.Invoke(tick, 0.05f);
+  };
+  h.Step();  // frame 1
+  c.Invoke(tick, 0.05f);
+  h.Step(12);
+  go.SetActive(false);
+  go.SetActive(true);
+  h.Step(3);
+  EXPECT_EQ(c.frames, (std::vector<int>{4, 7, 10, 13, 16})) << "every 3 frames, never twice in one";
 }
 
 TEST(Time, FixedStepsFollowScaledTimeAndStopAtZeroScale) {
