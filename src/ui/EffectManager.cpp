@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/Tween.h"
 #include "platform/TypeRegistry.h"
@@ -138,6 +139,7 @@ void EffectManager::AddEffectScoreFrom(Vector3 from, Vector3 to, int score, Fish
   copy.SetActive(true);
   Transform& t = copy.transform();
   Vector3 at = ProjectBeside(from, _scoreText->transform());
+  at = StackOverRising(at, *copy.GetComponent<Label>());
   t.SetLocalPosition({at.x, at.y, 0});
 
   auto pop = std::make_shared<PopUp>();
@@ -162,6 +164,26 @@ void EffectManager::AddEffectScoreFrom(Vector3 from, Vector3 to, int score, Fish
                       .SetTarget(this);
 
   AddRandomEffect(sizeofFish);
+}
+
+// Bites in a row, a suction or a school bonus start several pop-ups at the player at once;
+// printed over each other "+500" and "+10" read as one number. Each new one starts a line above
+// any still rising or holding within a label's width of it.
+Vector3 EffectManager::StackOverRising(Vector3 at, Label& popUp) {
+  const float now = Time::time();
+  std::erase_if(_rising, [now](const RisingPopUp& r) { return !r.label || r.until <= now; });
+  const float line = popUp.height, width = popUp.width;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const RisingPopUp& r : _rising) {
+      if (std::fabs(at.x - r.start.x) < width && std::fabs(at.y - r.start.y) < line) {
+        at.y = r.start.y + line;
+        moved = true;
+      }
+    }
+  }
+  _rising.push_back({Ref<Label>(&popUp), at, now + kPopHold});
+  return at;
 }
 
 void EffectManager::AddTextEffectTo(Vector3 from, Vector3 to, const std::string& text, float factorScale) {

@@ -59,6 +59,16 @@ class EffectManager : public ComponentOf<EffectManager> {
  private:
   // The waiting routine of one mark: blinks, stays, then goes and hides the arrow.
   Routine BlinkMarkThenRemove(Ref<GameObject> mark);
+  // Where a score pop-up starts so that it clears those still rising or holding near the same
+  // spot: one line above the highest it would print over. Remembers the new one.
+  Vector3 StackOverRising(Vector3 at, Label& popUp);
+
+  struct RisingPopUp {
+    Ref<Label> label;
+    Vector3 start;
+    float until = 0;  // game time its rise and hold end
+  };
+  std::vector<RisingPopUp> _rising;
 
   std::vector<Ref<GameObject>> _listSmall;
   std::vector<Ref<GameObject>> _listNormal;

@@ -2,6 +2,7 @@
 
 #include "device/HideOnSpecificPlatform.h"
 #include "device/IphoneXSupport.h"
+#include "device/ShrinkToScreenWidth.h"
 #include "platform/Screen.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/Anchor.h"
@@ -102,5 +103,24 @@ TEST(ScreenShape, TopAnchorMovesDownOnALongPhoneAndPlatformsHide) {
   EXPECT_EQ(anchor.pixelOffset.x, 12);
   EXPECT_FALSE(hidden.activeSelf());
   EXPECT_TRUE(kept.activeSelf());
+  Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
+}
+
+TEST(ScreenShape, HudGroupsShrinkOnNarrowScreensOnlyAndFollowAResize) {
+  struct Case {
+    int width, height;
+    float scale;
+  };
+  const Case cases[] = {{1334, 750, 1}, {2400, 1080, 1}, {1024, 768, 0.75f}, {1920, 1200, 0.9f}};
+  Harness h;
+  auto& go = h.Create();
+  go.transform().SetLocalScale({0.8f, 0.8f, 1});
+  go.AddComponent<ShrinkToScreenWidth>();
+  for (const Case& c : cases) {
+    Screen::SetSize(c.width, c.height);
+    h.Step(2);  // the same factor frame after frame, never compounded
+    EXPECT_NEAR(go.transform().localScale().x, 0.8f * c.scale, 1e-3) << c.width << " x " << c.height;
+    EXPECT_NEAR(go.transform().localScale().y, 0.8f * c.scale, 1e-3) << c.width << " x " << c.height;
+  }
   Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
 }

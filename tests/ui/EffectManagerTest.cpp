@@ -438,3 +438,28 @@ TEST(EffectManagerTemplate, TheOtherEffectTemplatesLoad) {
 }
 
 }  // namespace
+
+TEST_F(EffectManagerTest, PopUpsStartedTogetherStackALineApartSoNoneIsPrintedOverAnother) {
+  const double t0 = Now();
+  const Vector3 to = labelScore->transform().localPosition();
+  const float line = scoreText->height;
+  effects->AddEffectScoreFrom({2, -1, 0}, to, 500, FishSize::Small);  // a school bonus and two bites
+  effects->AddEffectScoreFrom({2, -1, 0}, to, 10, FishSize::Small);
+  effects->AddEffectScoreFrom({2.2f, -1, 0}, to, 10, FishSize::Small);
+  std::vector<Label*> pops = PopUps();
+  ASSERT_EQ(pops.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(pops[i]->transform().localPosition().y, -75 + i * line, 1e-3) << i;
+
+  StepTo(t0, 0.45);  // risen and holding: still a line apart
+  for (int i = 1; i < 3; ++i)
+    EXPECT_NEAR(pops[i]->transform().localPosition().y - pops[i - 1]->transform().localPosition().y, line, 1e-3);
+
+  StepTo(t0, 0.6);  // the three are flying to the label: the next one starts at the fish again
+  effects->AddEffectScoreFrom({2, -1, 0}, to, 10, FishSize::Small);
+  pops = PopUps();
+  ASSERT_EQ(pops.size(), 4u);
+  EXPECT_NEAR(pops.back()->transform().localPosition().y, -75, 1e-3);
+
+  effects->AddEffectScoreFrom({-3, -1, 0}, to, 10, FishSize::Small);  // far to the side: no need to stack
+  EXPECT_NEAR(PopUps().back()->transform().localPosition().y, -75, 1e-3);
+}
