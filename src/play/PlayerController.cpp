@@ -396,7 +396,7 @@ void PlayerController::ManualFlip() {
 
 void PlayerController::MakePlayerDash() {
   if (IsDashing || _isDead) return;
-  StartRoutine(FishDash());
+  _dashRoutine = StartRoutine(FishDash());
 }
 
 Routine PlayerController::FishDash() {
@@ -592,7 +592,8 @@ void PlayerController::GrowTo(FishSize size, float multiplier, FishSize next) {
   _startupScale.x = std::fabs(_startupScale.x) * (t.localScale().x < 0 ? -1.0f : 1.0f);
   UpLevel(size);
 
-  Tweens::Scale(t, _startupScale * multiplier, kGrowDuration).OnComplete([this] {
+  // Tied to the player, so a death kills it with the rest of the player's tweens.
+  Tweens::Scale(t, _startupScale * multiplier, kGrowDuration).SetTarget(this).OnComplete([this] {
     // The scale tween overwrote any turn taken meanwhile: face the way the fish last swam (the
     // stick's side while the stick is held).
     Transform& self = transform();
@@ -767,6 +768,7 @@ void PlayerController::DeadInto(Vector3 position, float duration) {
   PlayerDead();
   Tweens::Kill(this);
   CustomVibration::Vibrate();
+  EndDashAndSuction();
 
   // Stun particles, the ink cloud copy and the like go with the fish.
   Transform& t = transform();
@@ -790,6 +792,25 @@ void PlayerController::DeadInto(Vector3 position, float duration) {
   if (_poisionObj && _poisionObj->parent()) _poisionObj->parent()->gameObject().SetActive(false);
   if (YummySprite) YummySprite->SetActive(false);
   StopRoutine(_speedUp);
+}
+
+void PlayerController::EndDashAndSuction() {
+  // A dash cut short: steering is free again and the button lit for the next life.
+  if (IsDashing || _dashRoutine) {
+    StopRoutine(_dashRoutine);
+    _dashRoutine.Reset();
+    IsDashing = false;
+    if (ParticleWaterBubbleAfterDash) ParticleWaterBubbleAfterDash->SetActive(false);
+    if (JoyStick) JoyStick->SetActiveBtnDash(true);
+  }
+  // A suck cut short: the area closes and what was left of the charge is spent.
+  if (SuctionActive() || _inhaleRoutine) {
+    StopRoutine(_inhaleRoutine);
+    _inhaleRoutine.Reset();
+    if (PlayerInHale) PlayerInHale->gameObject().SetActive(false);
+    CountAbilityTime = 0;
+    if (GameManager* manager = GameManager::Instance()) manager->UpdateAbilityProcess(0);
+  }
 }
 
 void PlayerController::Revive() {

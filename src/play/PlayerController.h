@@ -179,6 +179,10 @@ class PlayerController : public ComponentOf<PlayerController> {
   bool TouchEndedThisFrame() const;
   bool TouchHeld(Vector2& at) const;
 
+  // The death ends a running dash and suck at once.
+  void EndDashAndSuction();
+
+  RoutineHandle _dashRoutine;
   RoutineHandle _inhaleRoutine;
   RoutineHandle _yummyRoutine;
 };

@@ -4,7 +4,8 @@
 // which sits on the other side of the screen from the thumb.
 //
 // The steering input is the knob's offset from the base divided by ClampRadius (inside the unit
-// circle). Presses and drags come from the TouchArea on the joystick's own object.
+// circle). Presses and drags come from the TouchArea on the joystick's own object, which the
+// joystick keeps over the whole screen wherever the base has jumped to.
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -73,6 +74,7 @@ class UIJoyStick : public ComponentOf<UIJoyStick>, public TouchHandler {
   void OnScroll(const PointerEvent& event) override;
 
   void Awake() override;
+  void OnEnable() override;
   void LateUpdate() override;
   void DeclareFields(FieldVisitor& f) override;
 
@@ -81,6 +83,8 @@ class UIJoyStick : public ComponentOf<UIJoyStick>, public TouchHandler {
   void Press(bool pressed);
   Widget* BaseWidget() const;
   Panel* FindPanel();
+  // Lays the touch area over the whole screen, in the base's own space.
+  void CoverScreen();
 
   bool _isActive = false;
 };
