@@ -113,6 +113,7 @@ void PlayerController::Start() {
 
   // The joystick of the HUD: dimmed, with its dash button lit.
   JoyStick = FindObjectOfType<UIJoyStick>(true);
+  ListenToDashButton();
   if (JoyStick) {
     JoyStick->SetActiveJoyStick(false);
     JoyStick->SetActiveBtnDash(true);
@@ -195,10 +196,12 @@ void PlayerController::Start() {
 
 void PlayerController::OnEnable() {
   CommonDefine::UpdateControl().Add([this](murkwell::ControlType type) { UpdateControl(type); }, this);
+  ListenToDashButton();
 }
 
 void PlayerController::OnDisable() {
   CommonDefine::UpdateControl().RemoveOwner(this);
+  if (JoyStick) JoyStick->DashTouched.RemoveOwner(this);
   Tweens::Kill(this);
 }
 
@@ -244,6 +247,12 @@ void PlayerController::Update() {
 }
 
 void PlayerController::StopCheckDoubleTap() { IsTapping = false; }
+
+void PlayerController::ListenToDashButton() {
+  if (!JoyStick) return;
+  JoyStick->DashTouched.RemoveOwner(this);  // never twice
+  JoyStick->DashTouched.Add([this] { MakePlayerDash(); }, this);
+}
 
 // --- steering -------------------------------------------------------------------------------------
 
@@ -690,6 +699,21 @@ Routine PlayerController::ActiveInhale() {
   std::snprintf(suck, sizeof suck, "Suck_%02d", _playerIndex);
   if (_animator && _animator->currentStateName() == suck) PlayMoveAnimation();
 }
+
+// --- power-ups and hazards ---------------------------------------------------------------------------
+// Each comes with its power-up or hazard; until then taking one changes nothing.
+
+void PlayerController::GetPoision() {}
+void PlayerController::GetJellyFishStun() {}
+void PlayerController::GetItemStunAll(GameObject*, GameObject*, bool) {}
+void PlayerController::GetSpeedUp() {}
+Routine PlayerController::FurryMode() { co_return; }
+void PlayerController::GetShield() {}
+void PlayerController::GetMushroom(GameObject*, Vector3) {}
+void PlayerController::GetLight() {}
+void PlayerController::GetFishBait() {}
+void PlayerController::GetCutterFishInk() {}
+void PlayerController::GetPufferFishNeedle(bool) {}
 
 // --- animations ----------------------------------------------------------------------------------------
 

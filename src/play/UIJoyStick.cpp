@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "play/GameManager.h"
-#include "play/PlayerController.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
@@ -110,10 +108,7 @@ void UIJoyStick::AssignPositionButtonDash(bool isTapOnLeft) {
   dash.SetLocalPosition(p);
 }
 
-void UIJoyStick::DashButtonTouched() {
-  GameManager* manager = GameManager::Instance();
-  if (PlayerController* player = manager ? manager->Player() : nullptr) player->MakePlayerDash();
-}
+void UIJoyStick::DashButtonTouched() { DashTouched(); }
 
 // --- press, drag, release ------------------------------------------------------------------------------
 

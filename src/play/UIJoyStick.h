@@ -8,6 +8,7 @@
 // joystick keeps over the whole screen wherever the base has jumped to.
 
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
@@ -54,6 +55,7 @@ class UIJoyStick : public ComponentOf<UIJoyStick>, public TouchHandler {
   float strength = 10;          // spring strength of the return
   bool ignoreTimeScale = false; // the return runs on real time
   float mThreshold = 0;         // distance at which the return snaps to rest; computed once
+  QuietEvent<> DashTouched;     // the dash button was touched; the player dashes
 
   // The base is lit.
   bool IsActive() const { return _isActive; }
