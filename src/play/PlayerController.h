@@ -6,6 +6,10 @@
 // One object in the stage scene carries it, with a sprite renderer, an animator, a body collider
 // tagged "Player" and child objects: the mouth (PlayerEatControl), the suction area
 // (PlayerInhaleController, active only while sucking), the "yummy" bubble and the attachments.
+//
+// Its code is in four files: PlayerController.cpp (start, frame, eating and growth, suction,
+// drop-in and death), PlayerSteering.cpp (swipe, joystick, limits, tilt), PlayerDash.cpp (the dash
+// and the leap) and PlayerTables.h (experience, stage factors, growth steps, dash distances).
 
 #include <cstdint>
 #include <vector>
