@@ -15,7 +15,7 @@
 #include "platform/Tween.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/SpriteRenderer.h"
-#include "play/GameManager.h"
+#include "creatures/StageState.h"
 #include "services/SoundManager.h"
 
 namespace murkwell {
@@ -113,7 +113,7 @@ void Fish::DeclareFields(FieldVisitor& f) {
 // --- setup -------------------------------------------------------------------------------------
 
 void Fish::ComputeLimits() {
-  GameManager* manager = GameManager::Instance();
+  StageState* manager = StageState::Current();
   if (!manager) {
     Log::Warning("Fish " + gameObject().name() + ": no GameManager in the stage, limits kept");
     return;
@@ -171,7 +171,7 @@ float Fish::GetDirectionX() {
   if (_forTitle) {
     // Title fish swim back towards their spawner, their parent.
     sign = transform().localPosition().x > 0 ? -1.0f : 1.0f;
-  } else if (GameManager* manager = GameManager::Instance()) {
+  } else if (StageState* manager = StageState::Current()) {
     sign = transform().position().x > manager->MiddlePoint ? -1.0f : 1.0f;
   }
   return speed * sign;

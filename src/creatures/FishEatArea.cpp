@@ -8,8 +8,8 @@
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
-#include "play/GameManager.h"
-#include "play/PlayerController.h"
+#include "creatures/Prey.h"
+#include "creatures/StageState.h"
 #include "services/SoundManager.h"
 
 namespace murkwell {
@@ -35,8 +35,8 @@ void FishEatArea::DeclareFields(FieldVisitor& f) { f.Field("_fish", _fish); }
 
 void FishEatArea::OnTriggerEnter2D(Collider2D& other) {
   if (!_fish || _fish->IsDead()) return;
-  GameManager* manager = GameManager::Instance();
-  if (!manager || !manager->IsPlayingGame) return;
+  StageState* stage = StageState::Current();
+  if (!stage || !stage->IsPlayingGame) return;
 
   GameObject& partner = other.gameObject();
 
@@ -56,7 +56,7 @@ void FishEatArea::OnTriggerEnter2D(Collider2D& other) {
   // The player: eaten only by a strictly bigger fish that is neither puffed up nor stunned. The
   // rest after a bite doesn't apply here.
   if (partner.CompareTag(TagName::PLAYER)) {
-    PlayerController* player = partner.GetComponent<PlayerController>();
+    Prey* player = partner.GetComponent<Prey>();
     if (!player) return;
     if (ToInt(player->SizeOfFish()) >= ToInt(_fish->SizeOfFish()) || _fish->IsDead() ||
         _fish->IsOnDefenseState())

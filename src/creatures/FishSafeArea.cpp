@@ -7,25 +7,13 @@
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
-#include "play/PlayerController.h"
+#include "creatures/Prey.h"
 
 namespace murkwell {
 namespace {
 
 constexpr float kPuffedSeconds = 3.0f;
 constexpr float kBackToNormalSeconds = 0.25f;
-
-// The ink clouds the player's view and the needles bounce it away; a player that can't feel
-// these yet simply isn't hurt by them.
-template <class Player>
-void SquirtInkAt(Player& player) {
-  if constexpr (requires { player.GetCutterFishInk(); }) player.GetCutterFishInk();
-}
-
-template <class Player>
-void PrickWithNeedles(Player& player, bool isMoveToLeft) {
-  if constexpr (requires { player.GetPufferFishNeedle(isMoveToLeft); }) player.GetPufferFishNeedle(isMoveToLeft);
-}
 
 }  // namespace
 
@@ -46,7 +34,7 @@ void FishSafeArea::DeclareFields(FieldVisitor& f) {
 void FishSafeArea::OnTriggerEnter2D(Collider2D& other) {
   GameObject& partner = other.gameObject();
   if (!partner.CompareTag(TagName::PLAYER)) return;
-  PlayerController* player = partner.GetComponent<PlayerController>();
+  Prey* player = partner.GetComponent<Prey>();
   if (!player || !_fish || _fish->IsDead()) return;
   // Only a player at least as big as the fish is a threat.
   if (ToInt(player->SizeOfFish()) < ToInt(_fish->SizeOfFish())) return;
@@ -58,12 +46,12 @@ void FishSafeArea::OnTriggerEnter2D(Collider2D& other) {
       break;
     case Reaction::Defense:
       if (_isOnDefenseState)
-        PrickWithNeedles(*player, transform().position().x > playerPosition.x);
+        player->GetPufferFishNeedle(transform().position().x > playerPosition.x);
       else if (!_fish->IsStun())
         Defense();
       break;
     case Reaction::Attack:
-      if (!_fish->IsStun() && _fish->Attack(playerPosition)) SquirtInkAt(*player);
+      if (!_fish->IsStun() && _fish->Attack(playerPosition)) player->GetCutterFishInk();
       break;
   }
 }

@@ -9,7 +9,7 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
-#include "play/GameManager.h"
+#include "creatures/StageState.h"
 
 namespace murkwell {
 namespace {
@@ -94,7 +94,7 @@ void SchoolFish::Dead(Fish* fish, bool byPlayer) {
   if (TotalFish <= 0) {
     Destroy(gameObject());
     if (byPlayer)
-      if (GameManager* manager = GameManager::Instance()) manager->AddSchoolBonus();
+      if (StageState* stage = StageState::Current()) stage->SchoolEaten();
     return;
   }
 

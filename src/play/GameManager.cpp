@@ -19,13 +19,14 @@
 #include "services/AdsvertMachine.h"
 #include "services/CustomVibration.h"
 #include "services/SoundManager.h"
-#include "spawning/SpawnFish.h"
-#include "ui/EffectManager.h"
-#include "ui/GameUIManager.h"
 
 namespace murkwell {
 
 MURKWELL_REGISTER_COMPONENT(GameManager);
+
+// Creatures find the stage the way everybody finds the manager.
+[[maybe_unused]] static const bool kStageStateFound =
+    StageState::SetFinder([]() -> StageState* { return GameManager::Instance(); });
 
 namespace {
 constexpr const char* kEffectManagerTemplate = "Prefaps/EffectManager";
@@ -96,6 +97,9 @@ int GameManager::GetFishNumber(FishSize size) const {
   }
 }
 
+void GameManager::JoinHud(Ref<GameUIManager> hud) { _gameUIManager = std::move(hud); }
+void GameManager::JoinEffects(Ref<EffectManager> effects) { _effectManager = std::move(effects); }
+
 Vector2 GameManager::GetLimitVerticalForFish() const {
   if (Waterlimit) return {LimitVertical.x, Waterlimit->position().y};
   return LimitVertical;
@@ -105,7 +109,7 @@ Vector2 GameManager::GetLimitVerticalForFish() const {
 
 void GameManager::AddScore(int value) {
   _score = std::max(0, _score + value);
-  if (_effectManager) _effectManager->AddEffectScoreFrom(PlayerPosition(), ScoreLabelPosition(), value, FishSize::Small);
+  ScorePopped(PlayerPosition(), ScoreLabelPosition(), value, FishSize::Small);
 }
 
 void GameManager::AddScore(FishSize fish) { AddScore(fish, PlayerPosition()); }
@@ -113,10 +117,8 @@ void GameManager::AddScore(FishSize fish) { AddScore(fish, PlayerPosition()); }
 void GameManager::AddScore(FishSize fish, Vector3 fromPos) {
   const int points = 10 * ToInt(fish) + 10;
   _score += points;
-  if (_effectManager) {
-    _effectManager->AddEffectScoreFrom(fromPos, ScoreLabelPosition(), points, fish);
-    _effectManager->AddParticleEat(fromPos);
-  }
+  ScorePopped(fromPos, ScoreLabelPosition(), points, fish);
+  FishParticle(fromPos);
   Sound().PlaySound(AudiosName::SE_EAT_BEFORE, false);
   CountFish(fish);
 }
@@ -160,15 +162,14 @@ void GameManager::CountFish(FishSize fish) {
 void GameManager::AddSchoolBonus() {
   Sound().PlaySound(AudiosName::SE_SCHOOLEAT, false);
   const Vector3 player = PlayerPosition();
-  if (_effectManager)
-    _effectManager->AddTextEffect(player + Vector3{0, kTextAbovePlayer, 0}, "SCHOOL BONUS", kBonusGreen, kBonusTextScale);
+  TextPopped(player + Vector3{0, kTextAbovePlayer, 0}, "SCHOOL BONUS", kBonusGreen, kBonusTextScale);
   _score += kSchoolBonus;
-  if (_effectManager) _effectManager->AddEffectScoreFrom(player, ScoreLabelPosition(), kSchoolBonus, FishSize::Small);
+  ScorePopped(player, ScoreLabelPosition(), kSchoolBonus, FishSize::Small);
 }
 
 void GameManager::GetItem(ItemType type, Vector3 atPos) {
   if (type == ItemType::Pearl) {
-    if (_effectManager) _effectManager->AddParticlePearl(atPos);
+    PearlParticle(atPos);
   } else if (type == ItemType::StarFish) {
     AddStarFishBonus(atPos);
   }
@@ -176,7 +177,7 @@ void GameManager::GetItem(ItemType type, Vector3 atPos) {
 
 void GameManager::AddStarFishBonus(Vector3 atPos) {
   ++_totalStarfish;
-  if (_effectManager) _effectManager->AddParticlePearl(atPos);
+  PearlParticle(atPos);
 }
 
 void GameManager::AddPearl(bool isBlack) {
@@ -190,17 +191,15 @@ void GameManager::AddPearl(bool isBlack) {
 void GameManager::AddEffectGetTimer(Vector3 toPostion, int timeAdd) {
   // A time item goes on the star-fish tally as well.
   ++_totalStarfish;
-  if (!_effectManager) return;
   const Vector3 player = PlayerPosition();
-  _effectManager->AddTextEffect(player + Vector3{0, kTextAbovePlayer, 0}, "+" + std::to_string(timeAdd) + " seconds",
-                                kBonusGreen, kBonusTextScale);
-  _effectManager->AddTextEffectTo(player, toPostion, "+" + std::to_string(timeAdd), 1.0f);
+  TextPopped(player + Vector3{0, kTextAbovePlayer, 0}, "+" + std::to_string(timeAdd) + " seconds", kBonusGreen,
+             kBonusTextScale);
+  TextFlown(player, toPostion, "+" + std::to_string(timeAdd), 1.0f);
 }
 
 void GameManager::AddText(const std::string& text, Color color, float scale) {
-  if (!_effectManager) return;
   const Vector3 player = PlayerPosition();
-  _effectManager->AddTextEffectFadeTo(player, player + Vector3{0, kShortTextRise, 0}, text, color, scale);
+  TextFaded(player, player + Vector3{0, kShortTextRise, 0}, text, color, scale);
 }
 
 void GameManager::UpdateLabelScore(int scoreValue) {
@@ -208,26 +207,15 @@ void GameManager::UpdateLabelScore(int scoreValue) {
 }
 
 void GameManager::ShowMonsterWarning(Transform& target) {
-  if (_effectManager) _effectManager->AddWarningMark(target);
+  MonsterWarned(target);
 }
 
-// --- forwarded to the HUD ---------------------------------------------------------------------
+// --- raised for the HUD -----------------------------------------------------------------------
 
-void GameManager::UpdateGrownProcess(float percent) {
-  if (_gameUIManager) _gameUIManager->UpdateGrownProcess(percent);
-}
-
-void GameManager::UpdateAbilityProcess(float percent) {
-  if (_gameUIManager) _gameUIManager->UpdateAbilityProcess(percent);
-}
-
-void GameManager::UpdateFrenzyText(int frenzyLevel, int currentLevel) {
-  if (_gameUIManager) _gameUIManager->UpdateFrenzyText(frenzyLevel, currentLevel);
-}
-
-void GameManager::CheckShowTutorial() {
-  if (_gameUIManager) _gameUIManager->CheckShowTutorial();
-}
+void GameManager::UpdateGrownProcess(float percent) { GrownProcessChanged(percent); }
+void GameManager::UpdateAbilityProcess(float percent) { AbilityProcessChanged(percent); }
+void GameManager::UpdateFrenzyText(int frenzyLevel, int currentLevel) { FrenzyTextChanged(frenzyLevel, currentLevel); }
+void GameManager::CheckShowTutorial() { TutorialAsked(); }
 
 // --- stage flow -------------------------------------------------------------------------------
 
@@ -299,7 +287,7 @@ Routine GameManager::ShowAilenFish() {
 
 void GameManager::ShowGameClearLayout() {
   IsPlayingGame = false;
-  if (_gameUIManager) _gameUIManager->ShowGameClear();
+  GameClearShown();
   if (_playerController) _playerController->Clear();
   for (Fish* fish : FindObjectsOfType<Fish>()) fish->gameObject().SetActive(false);
 }
@@ -316,7 +304,7 @@ void GameManager::GameOver() {
   Sound().StopAllSounds();
   Sound().PlaySound(AudiosName::SE_GAMEOVER, false);
 
-  if (_gameUIManager) _gameUIManager->ShowGameOver(true);
+  GameOverShown(true);
   if (_playerController) _playerController->gameObject().SetActive(false);
 
   IsGameEnd = true;
@@ -366,10 +354,6 @@ std::string GameManager::GetBgmNameByLevel() const {
   return AudiosName::MUSIC_6;
 }
 
-void GameManager::FetchSpawnFishs() {
-  for (SpawnFish* spawner : gameObject().GetComponentsInChildren<SpawnFish>(true)) spawner->Fetch();
-}
-
 // --- handlers a stage scene may bind to its own buttons --------------------------------------
 
 void GameManager::TapStartTouched() {
@@ -406,6 +390,7 @@ void GameManager::GameEnd() {
 void GameManager::Awake() {
   SingletonBehaviour::Awake();  // logs a second manager in the loaded scenes
   OnGameEnd.Add([](bool) {});
+  SchoolEaten.Add([this] { AddSchoolBonus(); }, this);
 
   // 1. A fresh score.
   _score = 0;
@@ -433,10 +418,10 @@ void GameManager::Awake() {
   AdsvertMachine::LogEvent("InGame", "EnterLevel", 1);
 
   // 8. The stage's effects live under the manager.
+  // The copy's EffectManager joins as it wakes.
   if (GameObject* effects = Resources::Load(kEffectManagerTemplate)) {
     GameObject& copy = Instantiate(*effects, &transform());
     copy.SetActive(true);
-    _effectManager = copy.GetComponent<EffectManager>();
     if (!_effectManager)
       Log::Error(std::string("GameManager: the template ") + kEffectManagerTemplate + " carries no EffectManager");
   } else {
@@ -457,27 +442,12 @@ void GameManager::Start() {
   IsGameEnd = false;
   IsPlayingGame = false;
 
-  // 2. The HUD of the game scene underneath.
-  _gameUIManager = FindObjectOfType<GameUIManager>();
-  if (!_gameUIManager) {
+  // 2. The HUD of the game scene underneath joins; it lets the fish hub hear the player grow,
+  //    hands the effects their label template and warning mark, hands over the score label and
+  //    sets up whichever goal counter the scene has.
+  Starting(*this);
+  if (!_gameUIManager)
     Log::Warning("GameManager: no GameUIManager in the loaded scenes; the stage plays without its HUD");
-    return;
-  }
-
-  // 3. The fish hub hears the player grow.
-  _gameUIManager->AddListener();
-
-  // 4. The effects get their label template and the warning mark with its arrow.
-  if (_effectManager) {
-    _effectManager->SetScoreText(_gameUIManager->ScoreText.get());
-    _effectManager->SetWarningText(_gameUIManager->WarningText.get(), _gameUIManager->ArrowObj.get());
-  }
-
-  // 5. The score label.
-  LblScore = _gameUIManager->LabelScore;
-
-  // 6. Whichever goal counter the game scene has.
-  _gameUIManager->InitCounter();
 }
 
 void GameManager::OnDestroy() { Tweens::Kill(this); }

@@ -3,14 +3,17 @@
 // rest of the stage reaches it as GameManager::Instance(). It keeps the score and the tallies of
 // what was eaten, the stage's movement limits and the stage music, the two flags everybody asks
 // (IsPlayingGame, IsGameEnd), and the end of the stage: the clear with its closing show, the
-// game over and the revive after a continue. The player and the creatures report to it; it
-// forwards to the HUD and the effects.
+// game over and the revive after a continue. The player reports to it; creatures see it only as
+// their StageState. The HUD and the effects listen to it: the effects copy it makes at wake joins
+// it, the HUD joins when it hears Starting; both then hear the events below, so the manager never
+// needs their classes.
 
 #include <cstdint>
 #include <string>
 
 #include "core/SharedTypes.h"
 #include "core/Singleton.h"
+#include "creatures/StageState.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
 
@@ -21,13 +24,13 @@ class GameUIManager;
 class EffectManager;
 class Label;
 
-class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManager>> {
+class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManager>>, public StageState {
  public:
   static constexpr const char* kTypeName = "GameManager";
 
   // --- fields, in their declared order --------------------------------------------------------
-  Ref<Label> LblScore;          // the HUD's score label, taken at start
-  bool IsPlayingGame = false;   // the player has dropped in, no pause, the stage has not ended
+  Ref<Label> LblScore;          // the HUD's score label, handed over by the HUD at start
+  // IsPlayingGame, LimitHorizontal, LimitVertical and MiddlePoint: see StageState.
   Event<bool> OnGameEnd;        // true at a clear, false at a game over
  private:
   std::int32_t _score = 0;      // never below 0
@@ -45,13 +48,10 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   Ref<Transform> _limitBottom;
  public:
   Ref<Transform> Waterlimit;    // scene data, may be absent: the water surface
-  Vector2 LimitHorizontal;      // (left x, right x), at wake
-  Vector2 LimitVertical;        // (bottom y, top y), at wake
-  float MiddlePoint = 0;        // x halfway between the left and right edges
  private:
   Ref<PlayerController> _playerController;  // scene data
-  Ref<GameUIManager> _gameUIManager;        // found at start
-  Ref<EffectManager> _effectManager;        // made at wake from "Prefaps/EffectManager"
+  Ref<GameUIManager> _gameUIManager;        // joined at start
+  Ref<EffectManager> _effectManager;        // made at wake from "Prefaps/EffectManager"; joins then
   bool _shouldPlaySoundEatSmall = true;     // true: no eat sound of that size is pending
   bool _shouldPlaySoundEatNormal = true;
   bool _shouldPlaySoundEatBig = true;
@@ -74,7 +74,30 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   int GetTotalStarfish() const { return _totalStarfish; }
   void SetTotalStarfish(int value) { _totalStarfish = value; }
   // (bottom, water surface) when the stage has a surface marker, else LimitVertical.
-  Vector2 GetLimitVerticalForFish() const;
+  Vector2 GetLimitVerticalForFish() const override;
+
+  // --- who listens ------------------------------------------------------------------------------
+  // Raised by every manager as it starts: the HUD of the game scene answers with JoinHud and
+  // takes over its part of the start (the score label, the effects' templates, the counters).
+  static inline Event<GameManager&> Starting;
+  void JoinHud(Ref<GameUIManager> hud);
+  void JoinEffects(Ref<EffectManager> effects);
+
+  // Heard by the effects.
+  Event<Vector3, Vector3, int, FishSize> ScorePopped;  // (from, score label's local position, points, size)
+  Event<Vector3> FishParticle;                         // an eat burst at a world point
+  Event<Vector3> PearlParticle;                        // a pearl burst at a world point
+  Event<Vector3, std::string, Color, float> TextPopped;              // (at, text, colour, scale)
+  Event<Vector3, Vector3, std::string, float> TextFlown;             // (from, to, text, factor)
+  Event<Vector3, Vector3, std::string, Color, float> TextFaded;      // (from, to, text, colour, scale)
+  Event<Transform&> MonsterWarned;                                   // a big fish near the edge
+  // Heard by the HUD.
+  Event<float> GrownProcessChanged;
+  Event<float> AbilityProcessChanged;
+  Event<int, int> FrenzyTextChanged;                   // (frenzyLevel, currentLevel)
+  Event<> TutorialAsked;
+  Event<> GameClearShown;
+  Event<bool> GameOverShown;
 
   // --- scoring and tallies ----------------------------------------------------------------------
   // score = max(0, score + value), with a pop-up of `value` from the player.
@@ -94,7 +117,7 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   void UpdateLabelScore(int scoreValue);
   void ShowMonsterWarning(Transform& target);
 
-  // --- forwarded to the HUD ---------------------------------------------------------------------
+  // --- raised for the HUD ----------------------------------------------------------------------
   void UpdateGrownProcess(float percent);
   void UpdateAbilityProcess(float percent);
   void UpdateFrenzyText(int frenzyLevel, int currentLevel);
@@ -109,6 +132,8 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   void PlayBGMMusic();
   // The stage music by the stored current stage; "" outside 1..60.
   std::string GetBgmNameByLevel() const;
+  // Authoring aid: every SpawnFish among the children fetches its points. Defined with the
+  // spawners (spawning/SpawnFish.cpp), which know what fetching is.
   void FetchSpawnFishs();
 
   // --- handlers a stage scene may bind to its own buttons --------------------------------------

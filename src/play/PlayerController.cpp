@@ -9,6 +9,8 @@
 #include "creatures/FollowTarget.h"
 #include "play/GameManager.h"
 #include "play/PlayerInhaleController.h"
+#include "play/PlayerSteering.h"
+#include "play/PlayerTables.h"
 #include "play/UIJoyStick.h"
 #include "platform/Collider2D.h"
 #include "platform/Engine.h"
@@ -32,38 +34,20 @@
 namespace murkwell {
 namespace {
 
-// Steering.
-constexpr float kTopTouchShare = 0.81f;     // touches above this share of the screen height are the HUD's
-constexpr float kLeadGain = 7.0f;           // swipe: lead length per unit of finger travel
-constexpr float kLeadStepCap = 3.0f;        // swipe: most the lead grows in one frame
-constexpr float kTurnThreshold = 0.039f;    // swipe: finger travel that counts as a reversal
-constexpr float kPullInCap = 6.0f;          // swipe: longest lead left after a reversal
-constexpr float kSwipeSpeedFactor = 0.339f; // swipe: speed per unit of lead, times MoveSpeed
-constexpr float kLeadSpeedCap = 3.0f;       // swipe: lead length beyond which speed stops growing
-constexpr float kTiltPerInput = 5.0f;       // joystick: degrees of tilt per unit of vertical input
-constexpr float kTiltLimit = 15.0f;
-constexpr float kTiltKeep = 0.7f;           // the tilt eases 30 % back toward level every frame
-constexpr float kDirectionEpsilon = 1e-5f;
+using playersteering::PrimaryTouch;
+using playersteering::WentDown;
 
-// The dash and the leap.
-constexpr float kDashDuration = 0.39f;
-constexpr float kDashRecover = 0.5f;
-constexpr float kLeapDuration = 0.75f;
-constexpr float kLeapRiseDuration = 0.225f;
-constexpr float kLeapFallDuration = 0.525f;
-constexpr float kLeapLineShare = 0.3f;      // a dash ending this share of the height above the surface leaps
+// The splash after a leap (the dash itself is in PlayerDash.cpp).
 constexpr const char* kSplashTemplate = "Prefaps/ParticleDashBackWater";
 
-// Eating and growth.
-constexpr float kNormalAt = 25.0f;
-constexpr float kBigAt = 60.0f;
+// Eating and growth (the experience numbers are in PlayerTables.h).
+using playertables::kBigAt;
+using playertables::kNormalAt;
 constexpr float kGrowDuration = 0.2f;
 constexpr float kDoubleTapWindow = 0.2f;
 constexpr float kAbilityReady = 0.5f;       // share of a full charge needed to suck
 constexpr float kSuckSecondsPerCharge = 1.3f;
 constexpr float kYummySeconds = 3.0f;
-constexpr float kWhitePearl = 5.0f;
-constexpr float kBlackPearl = 9.0f;
 
 // Drop-in and death.
 constexpr float kDropHeight = 15.0f;
@@ -73,33 +57,9 @@ constexpr float kProtection = 0.9f;
 constexpr float kDeathWaitFactor = 4.0f;
 constexpr float kClearLayoutDelay = 1.0f;
 
-float AngleToSigned(float degrees) {
-  float a = std::fmod(degrees, 360.0f);
-  if (a < 0) a += 360.0f;
-  return a > 180.0f ? a - 360.0f : a;
-}
-
 SoundManager* Sound() { return SoundManager::Instance(); }
 void PlaySound(const char* name) {
   if (auto* s = Sound()) s->PlaySound(name, false);
-}
-
-// A screen point seen as a world point by the stage camera (at its near plane).
-bool ScreenToWorld(Vector2 screen, Vector3& world) {
-  Camera* cam = Camera::main();
-  if (!cam) return false;
-  world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-  return true;
-}
-
-// The primary touch (the mouse is touch 0) as this frame shows it.
-const Touch* PrimaryTouch() {
-  const auto& touches = Input::touches();
-  return touches.empty() ? nullptr : &touches.front();
-}
-bool WentDown(const Touch* t) { return t && t->phase == TouchPhase::Began; }
-bool WentUp(const Touch* t) {
-  return t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);
 }
 
 }  // namespace
@@ -113,6 +73,7 @@ void PlayerController::Start() {
 
   // The joystick of the HUD: dimmed, with its dash button lit.
   JoyStick = FindObjectOfType<UIJoyStick>(true);
+  ListenToDashButton();
   if (JoyStick) {
     JoyStick->SetActiveJoyStick(false);
     JoyStick->SetActiveBtnDash(true);
@@ -195,10 +156,12 @@ void PlayerController::Start() {
 
 void PlayerController::OnEnable() {
   CommonDefine::UpdateControl().Add([this](murkwell::ControlType type) { UpdateControl(type); }, this);
+  ListenToDashButton();
 }
 
 void PlayerController::OnDisable() {
   CommonDefine::UpdateControl().RemoveOwner(this);
+  if (JoyStick) JoyStick->DashTouched.RemoveOwner(this);
   Tweens::Kill(this);
 }
 
@@ -245,259 +208,10 @@ void PlayerController::Update() {
 
 void PlayerController::StopCheckDoubleTap() { IsTapping = false; }
 
-// --- steering -------------------------------------------------------------------------------------
-
-void PlayerController::UpdateControl(murkwell::ControlType type) {
-  ControlType = type;
-  if (JoyStick) JoyStick->gameObject().SetActive(type == murkwell::ControlType::JoySticks);
-}
-
-void PlayerController::UpdateJoyStick() {
-  HandleJoystick();
-  if (_shoulUpdate) UpdateMovement();
-}
-
-void PlayerController::HandleJoystick() {
-  if (!JoyStick || Input::touchCount() == 0) return;
-  if (Ui::selectedObject() != &JoyStick->gameObject()) return;
-
-  const Touch* touch = PrimaryTouch();
-  if (WentDown(touch) && touch->position.y < kTopTouchShare * static_cast<float>(Screen::height())) {
-    // The base jumps under the thumb.
-    Transform& base = JoyStick->transform();
-    Vector3 ui = Ui::ScreenToWorld(touch->position);
-    Vector3 local = base.parent() ? base.parent()->InverseTransformPoint(ui) : ui;
-    local.z = 0;
-    base.SetLocalPosition(local);
-    JoyStick->SetActive(true);
-    _lastJoystickX = -transform().localScale().x;
-    _isTouchedBegan = true;
-  }
-  if (WentUp(touch)) {
-    JoyStick->SetActiveJoyStick(false);
-    _isTouchedBegan = false;
-  }
-}
-
-void PlayerController::UpdateMovement() {
-  if (IsDashing || !JoyStick) return;
-  Transform& t = transform();
-  const Vector3 input = JoyStick->MoveInput();
-  const float dt = Time::deltaTime();
-
-  Tilt(input.y * kTiltPerInput);
-
-  // Where the stick leads this frame, inside the inner limits.
-  const float step = dt * MoveSpeed * _factorSpeed;
-  const Vector3 position = t.position();
-  Vector3 next = ClampToInnerLimits({position.x + input.x * step, position.y + input.y * step, 0});
-  next.z = position.z + input.z * step;
-
-  // The stick crossed to the other side: turn.
-  if (input.x * _lastJoystickX < 0) {
-    PlayTurnAnimation();
-    FlipTheFish(input.x * _factorSpeed > 0 ? -1.0f : 1.0f);
-  }
-
-  // A knob at rest (or held exactly on the vertical axis) does not move the fish.
-  if (std::fabs(input.x) > 1e-6f && !IsDashing) {
-    _lastJoystickX = input.x;
-    t.SetPosition(next);
-  }
-}
-
-void PlayerController::UpdateSwipeControl() {
-  if (!_shoulUpdate) return;
-  Transform& t = transform();
-  const Touch* touch = PrimaryTouch();
-
-  // Press: the lead point starts on the fish; the dash button goes to the other half.
-  if (WentDown(touch) && !PointerTargets::IsTouchOnTarget(touch->fingerId) &&
-      touch->position.y < kTopTouchShare * static_cast<float>(Screen::height())) {
-    LastTouchPos = touch->position;
-    _isTouchedBegan = true;
-    _lastJoystickX = -t.localScale().x;
-    _lastDirectionY = 1;
-    DesiredPlayerPosition = t.position();
-    if (JoyStick) JoyStick->AssignPositionButtonDash(touch->position.x <= static_cast<float>(Screen::width() / 2));
-  }
-
-  // Release.
-  if (WentUp(touch) && !PointerTargets::IsTouchOnTarget(touch->fingerId)) {
-    _isTouchedBegan = false;
-    DesiredPlayerPosition = t.position();
-  }
-
-  float dy = 0;
-  if (_isTouchedBegan && !IsDashing) {
-    // The finger's travel since the last frame, in the world.
-    const Vector2 current = touch ? touch->position : Vector2(LastTouchPos);
-    Vector3 w0, w1;
-    Vector3 delta;
-    if (ScreenToWorld(Vector2(LastTouchPos), w0) && ScreenToWorld(current, w1)) delta = w1 - w0;
-    const float travel = delta.Magnitude();
-    const Vector3 along = travel > kDirectionEpsilon ? delta / travel : Vector3{};
-
-    // The lead point runs ahead of the finger.
-    DesiredPlayerPosition += along * std::fmin(kLeadGain * travel, kLeadStepCap);
-
-    // A reversal pulls the lead point in toward the fish.
-    auto pullIn = [this, &t] {
-      const Vector3 position = t.position();
-      const Vector3 toLead = DesiredPlayerPosition - position;
-      DesiredPlayerPosition = position + toLead.Normalized() * std::fmin(0.5f * toLead.Magnitude(), kPullInCap);
-    };
-    if (delta.x * _lastJoystickX < 0 && travel > kTurnThreshold) {
-      PlayTurnAnimation();
-      FlipTheFish(delta.x * _factorSpeed > 0 ? -1.0f : 1.0f);
-      pullIn();
-      _lastJoystickX = delta.x;
-    }
-    if (delta.y * _lastDirectionY < 0 && travel > kTurnThreshold) {
-      pullIn();
-      _lastDirectionY = delta.y;
-    }
-    LastTouchPos = current;
-
-    // Swim toward the lead point, faster the further ahead it is.
-    const Vector3 position = t.position();
-    const Vector3 toLead = DesiredPlayerPosition - position;
-    const float reach = std::fmin(toLead.Magnitude(), kLeadSpeedCap);
-    const Vector3 heading = toLead.Normalized();
-    dy = toLead.y;
-    const Vector3 step = heading * (reach * MoveSpeed * kSwipeSpeedFactor * Time::deltaTime() * _factorSpeed);
-    Vector3 next = ClampToInnerLimits(position + step);
-    next.z = position.z + step.z;
-    t.SetPosition(next);
-  }
-
-  if (!IsDashing) Tilt(dy);
-}
-
-Vector3 PlayerController::GetMoveInput() const {
-  if (ControlType == murkwell::ControlType::JoySticks) return JoyStick ? JoyStick->MoveInput() : Vector3{};
-  return (DesiredPlayerPosition - transform().position()).Normalized();
-}
-
-void PlayerController::FlipTheFish(float value) {
-  Transform& t = transform();
-  Vector3 s = t.localScale();
-  s.x = value * std::fabs(s.x);
-  t.SetLocalScale(s);
-}
-
-void PlayerController::ManualFlip() {
-  PlayTurnAnimation();
-  Transform& t = transform();
-  Vector3 s = t.localScale();
-  s.x = -s.x;
-  t.SetLocalScale(s);
-}
-
-void PlayerController::MakePlayerDash() {
-  if (IsDashing || _isDead) return;
-  StartRoutine(FishDash());
-}
-
-Routine PlayerController::FishDash() {
-  Transform& t = transform();
-  if (JoyStick) JoyStick->SetActiveBtnDash(false);
-  IsDashing = true;
-  PlaySound(AudiosName::SE_PLAYERDASH);
-
-  // Direction: the lead point or the stick; with no input, the way the fish faces.
-  Vector3 d = ControlType == murkwell::ControlType::Swipe ? DesiredPlayerPosition - t.position()
-              : JoyStick                                   ? JoyStick->MoveInput()
-                                                           : Vector3{};
-  if (d == Vector3{}) d = {-t.localScale().x, 0, 0};
-  d = d.Normalized();
-
-  float distance = 5.0f;
-  if (_playerSize == FishSize::Normal) distance = 5.5f;
-  if (_playerSize == FishSize::Big) distance = 6.0f;
-
-  // The end point is worked out in the world (the limits are world values) and moved to in the
-  // parent's space, which is the fish's start point.
-  Transform* parent = t.parent();
-  auto toLocal = [parent](Vector3 world) { return parent ? parent->InverseTransformPoint(world) : world; };
-  const Vector2 innerX = InnerLimitsX();
-  const Vector2 innerY = InnerLimitsY();
-  const Vector3 from = t.position();
-  Vector3 n = from + d * (distance * _factorSpeed);
-  n.x = Clamp(n.x, innerX.x, innerX.y);
-  n.y = std::fmax(n.y, innerY.x);
-
-  if (!ShouldDashOverWater || n.y <= LimitVertical.y + SizeOffset.y * kLeapLineShare) {
-    // A plain dash; without the leap it also stays under the surface.
-    if (!ShouldDashOverWater) n.y = std::fmin(n.y, innerY.y);
-    Tweens::LocalMove(t, toLocal(n), kDashDuration).SetEase(Ease::OutSine).SetTarget(this);
-    co_await Wait(kDashDuration);
-  } else {
-    // A leap out of the water, back in at the surface line.
-    n.x = Clamp(n.x, innerX.x, innerX.y);
-    float angle = std::atan2(n.y - from.y, n.x - from.x) * 57.29578f;
-    if (t.localScale().x > 0) angle += 180.0f;
-    const float surface = LimitVertical.y - SizeOffset.y * 0.5f;
-    const float power = n.y - surface;
-    n.y = surface;
-    Tweens::LocalJump(t, toLocal(n), power, 1, kLeapDuration).SetEase(Ease::Linear).SetTarget(this);
-
-    const Vector3 euler = t.localEulerAngles();
-    const Vector3 splashAt = toLocal({n.x, surface + 1, n.z});
-    Tweens::CreateSequence()
-        .Append(Tweens::LocalRotate(t, {euler.x, euler.y, angle}, kLeapRiseDuration, RotateMode::FastBeyond360)
-                    .SetEase(Ease::OutSine))
-        .Append(Tweens::LocalRotate(t, {euler.x, euler.y, 360.0f - angle}, kLeapFallDuration,
-                                    RotateMode::FastBeyond360)
-                    .SetEase(Ease::InSine))
-        .AppendCallback([this, splashAt] {
-          PlaySound(AudiosName::SE_JUMPTOWATER);
-          if (ParticleWaterBubbleAfterDash) {
-            ParticleWaterBubbleAfterDash->transform().SetLocalPosition(splashAt);
-            ParticleWaterBubbleAfterDash->SetActive(true);
-          }
-          if (!_shoulUpdate) {
-            Vector3 e = transform().localEulerAnglesRaw();
-            transform().SetLocalEulerAngles({e.x, e.y, 0});
-          }
-        })
-        .SetTarget(this);
-    co_await Wait(kLeapDuration);
-  }
-
-  // Steering takes over one unit ahead in the dash direction; the button lights up a little later.
-  IsDashing = false;
-  DesiredPlayerPosition = t.position() + d;
-  co_await Wait(kDashRecover);
-  if (ParticleWaterBubbleAfterDash) ParticleWaterBubbleAfterDash->SetActive(false);
-  if (JoyStick) JoyStick->SetActiveBtnDash(true);
-}
-
-Vector2 PlayerController::InnerLimitsX() const {
-  const float h = SizeOffset.x * 0.5f * SizeOffsetFactor.x;
-  return {LimitHorizontal.x + h, LimitHorizontal.y - h};
-}
-
-Vector2 PlayerController::InnerLimitsY() const {
-  const float v = SizeOffset.y * 0.5f * SizeOffsetFactor.y;
-  return {LimitVertical.x + v, LimitVertical.y - v};
-}
-
-Vector3 PlayerController::ClampToInnerLimits(Vector3 p) const {
-  const Vector2 x = InnerLimitsX();
-  const Vector2 y = InnerLimitsY();
-  // Lower bound first, then the upper one (a box narrower than the fish ends at its upper edge).
-  p.x = std::fmin(std::fmax(p.x, x.x), x.y);
-  p.y = std::fmin(std::fmax(p.y, y.x), y.y);
-  return p;
-}
-
-void PlayerController::Tilt(float push) {
-  Transform& t = transform();
-  const Vector3 e = t.localEulerAnglesRaw();
-  const float side = t.localScale().x > 0 ? -1.0f : 1.0f;
-  const float a = Clamp(AngleToSigned(e.z) + push * side, -kTiltLimit, kTiltLimit);
-  t.SetLocalEulerAngles({e.x, e.y, a * kTiltKeep});
+void PlayerController::ListenToDashButton() {
+  if (!JoyStick) return;
+  JoyStick->DashTouched.RemoveOwner(this);  // never twice
+  JoyStick->DashTouched.Add([this] { MakePlayerDash(); }, this);
 }
 
 // --- eating ------------------------------------------------------------------------------------------
@@ -526,7 +240,7 @@ float PlayerController::EataFishPendingExperience(FishSize fish) {
 void PlayerController::EatPearl(bool isBlackPearl) {
   Eat();
   EataPearl();
-  AddExperience((isBlackPearl ? kBlackPearl : kWhitePearl) * GetFactorExperienceByStage());
+  AddExperience(playertables::PearlExperience(isBlackPearl, _currentStage));
 }
 
 void PlayerController::EatStarFish() {
@@ -547,25 +261,10 @@ void PlayerController::EatTail() {
 }
 
 float PlayerController::GetExperienceByFish(FishSize fish) const {
-  float base = 0;
-  switch (fish) {
-    case FishSize::Small: base = 1.0f; break;
-    case FishSize::Normal: base = 2.0f; break;
-    case FishSize::Big: base = 2.2f; break;
-    case FishSize::Monster: base = 8.0f; break;
-  }
-  if (fish != _playerSize) base *= 0.5f;
-  return base * GetFactorExperienceByStage();
+  return playertables::FishExperience(fish, _playerSize, _currentStage);
 }
 
-float PlayerController::GetFactorExperienceByStage() const {
-  if (_currentStage <= 8) return 1.0f;
-  if (_currentStage <= 16) return 0.9f;
-  if (_currentStage <= 20) return 0.85f;
-  if (_currentStage <= 30) return 0.75f;
-  if (_currentStage <= 36) return 0.7f;
-  return 0.6f;
-}
+float PlayerController::GetFactorExperienceByStage() const { return playertables::ExperienceFactor(_currentStage); }
 
 void PlayerController::AddExperience(float value) {
   GameManager* manager = GameManager::Instance();
@@ -592,7 +291,8 @@ void PlayerController::GrowTo(FishSize size, float multiplier, FishSize next) {
   _startupScale.x = std::fabs(_startupScale.x) * (t.localScale().x < 0 ? -1.0f : 1.0f);
   UpLevel(size);
 
-  Tweens::Scale(t, _startupScale * multiplier, kGrowDuration).OnComplete([this] {
+  // Tied to the player, so a death kills it with the rest of the player's tweens.
+  Tweens::Scale(t, _startupScale * multiplier, kGrowDuration).SetTarget(this).OnComplete([this] {
     // The scale tween overwrote any turn taken meanwhile: face the way the fish last swam (the
     // stick's side while the stick is held).
     Transform& self = transform();
@@ -690,6 +390,21 @@ Routine PlayerController::ActiveInhale() {
   if (_animator && _animator->currentStateName() == suck) PlayMoveAnimation();
 }
 
+// --- power-ups and hazards ---------------------------------------------------------------------------
+// Each comes with its power-up or hazard; until then taking one changes nothing.
+
+void PlayerController::GetPoision() {}
+void PlayerController::GetJellyFishStun() {}
+void PlayerController::GetItemStunAll(GameObject*, GameObject*, bool) {}
+void PlayerController::GetSpeedUp() {}
+Routine PlayerController::FurryMode() { co_return; }
+void PlayerController::GetShield() {}
+void PlayerController::GetMushroom(GameObject*, Vector3) {}
+void PlayerController::GetLight() {}
+void PlayerController::GetFishBait() {}
+void PlayerController::GetCutterFishInk() {}
+void PlayerController::GetPufferFishNeedle(bool) {}
+
 // --- animations ----------------------------------------------------------------------------------------
 
 void PlayerController::PlayState(const char* prefix) {
@@ -767,6 +482,7 @@ void PlayerController::DeadInto(Vector3 position, float duration) {
   PlayerDead();
   Tweens::Kill(this);
   CustomVibration::Vibrate();
+  EndDashAndSuction();
 
   // Stun particles, the ink cloud copy and the like go with the fish.
   Transform& t = transform();
@@ -792,17 +508,30 @@ void PlayerController::DeadInto(Vector3 position, float duration) {
   StopRoutine(_speedUp);
 }
 
+void PlayerController::EndDashAndSuction() {
+  // A dash cut short: steering is free again and the button lit for the next life.
+  if (IsDashing || _dashRoutine) {
+    StopRoutine(_dashRoutine);
+    _dashRoutine.Reset();
+    IsDashing = false;
+    if (ParticleWaterBubbleAfterDash) ParticleWaterBubbleAfterDash->SetActive(false);
+    if (JoyStick) JoyStick->SetActiveBtnDash(true);
+  }
+  // A suck cut short: the area closes and what was left of the charge is spent.
+  if (SuctionActive() || _inhaleRoutine) {
+    StopRoutine(_inhaleRoutine);
+    _inhaleRoutine.Reset();
+    if (PlayerInHale) PlayerInHale->gameObject().SetActive(false);
+    CountAbilityTime = 0;
+    if (GameManager* manager = GameManager::Instance()) manager->UpdateAbilityProcess(0);
+  }
+}
+
 void PlayerController::Revive() {
   CustomVibration::Do(EVibrationType::VibrateLight_Pop);
 
   // Back to the start of the current growth step; the size stays.
-  if (_currentExperience < kNormalAt) {
-    _currentExperience = 0;
-  } else if (_currentExperience < kBigAt) {
-    _currentExperience = kNormalAt;
-  } else {
-    _currentExperience = kBigAt;
-  }
+  _currentExperience = playertables::RestartExperience(_currentExperience);
   if (GameManager* manager = GameManager::Instance())
     manager->UpdateGrownProcess(_currentExperience / _maximumExperience);
 

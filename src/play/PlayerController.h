@@ -6,11 +6,16 @@
 // One object in the stage scene carries it, with a sprite renderer, an animator, a body collider
 // tagged "Player" and child objects: the mouth (PlayerEatControl), the suction area
 // (PlayerInhaleController, active only while sucking), the "yummy" bubble and the attachments.
+//
+// Its code is in four files: PlayerController.cpp (start, frame, eating and growth, suction,
+// drop-in and death), PlayerSteering.cpp (swipe, joystick, limits, tilt), PlayerDash.cpp (the dash
+// and the leap) and PlayerTables.h (experience, stage factors, growth steps, dash distances).
 
 #include <cstdint>
 #include <vector>
 
 #include "core/SharedTypes.h"
+#include "creatures/Prey.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
@@ -28,7 +33,7 @@ class SpriteRenderer;
 class Transform;
 class UIJoyStick;
 
-class PlayerController : public ComponentOf<PlayerController> {
+class PlayerController : public ComponentOf<PlayerController>, public Prey {
  public:
   static constexpr const char* kTypeName = "PlayerController";
   using FishSize = murkwell::FishSize;
@@ -101,9 +106,9 @@ class PlayerController : public ComponentOf<PlayerController> {
   // --- properties ----------------------------------------------------------------------------
   bool ShouldUpdate() const { return _shoulUpdate; }
   void SetShouldUpdate(bool value) { _shoulUpdate = value; }
-  FishSize SizeOfFish() const { return _playerSize; }
+  FishSize SizeOfFish() const override { return _playerSize; }
   void SetSizeOfFish(FishSize size) { _playerSize = size; }
-  bool IsDead() const { return _isDead; }
+  bool IsDead() const override { return _isDead; }
 
   // --- steering ------------------------------------------------------------------------------
   void UpdateControl(murkwell::ControlType type);
@@ -138,6 +143,21 @@ class PlayerController : public ComponentOf<PlayerController> {
   bool CanSuck();
   void StopCheckDoubleTap();
 
+  // --- power-ups and hazards ----------------------------------------------------------------
+  // Declared for the mouth and the creatures that call them; each does nothing until its
+  // power-up or hazard comes to the game.
+  void GetPoision();
+  void GetJellyFishStun();
+  void GetItemStunAll(GameObject* particleStun, GameObject* explosionEffect, bool shouldCreateStunImg);
+  void GetSpeedUp();
+  Routine FurryMode();
+  void GetShield();
+  void GetMushroom(GameObject* particle, Vector3 mushroomPos);
+  void GetLight();
+  void GetFishBait();
+  void GetCutterFishInk() override;
+  void GetPufferFishNeedle(bool isMoveToLeft) override;
+
   // --- animations ----------------------------------------------------------------------------
   void PlayMoveAnimation();
   void PlayTurnAnimation();
@@ -146,7 +166,7 @@ class PlayerController : public ComponentOf<PlayerController> {
 
   // --- drop-in, death, revive, clear ----------------------------------------------------------
   void PlayerAppear(bool checkShowTutorial);
-  void DeadInto(Vector3 position, float duration);
+  void DeadInto(Vector3 position, float duration) override;
   void Revive();
   void Clear();
   bool ShowMermaid();
@@ -179,6 +199,12 @@ class PlayerController : public ComponentOf<PlayerController> {
   bool TouchEndedThisFrame() const;
   bool TouchHeld(Vector2& at) const;
 
+  // The HUD's dash button dashes this fish.
+  void ListenToDashButton();
+  // The death ends a running dash and suck at once.
+  void EndDashAndSuction();
+
+  RoutineHandle _dashRoutine;
   RoutineHandle _inhaleRoutine;
   RoutineHandle _yummyRoutine;
 };

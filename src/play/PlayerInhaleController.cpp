@@ -8,11 +8,6 @@
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
 
-#if __has_include("creatures/Item.h")
-#include "creatures/Item.h"
-#define MURKWELL_SUCTION_PULLS_ITEMS 1
-#endif
-
 namespace murkwell {
 
 MURKWELL_REGISTER_COMPONENT(PlayerInhaleController);
@@ -21,11 +16,7 @@ void PlayerInhaleController::OnTriggerStay2D(Collider2D& other) {
   GameObject& object = other.gameObject();
   bool pulled = false;
   if (object.CompareTag(TagName::FISH)) pulled = object.GetComponent<Fish>() != nullptr;
-#ifdef MURKWELL_SUCTION_PULLS_ITEMS
-  // Items drift into the mouth too; pearls stay in their shells.
-  if (object.CompareTag(TagName::ITEM))
-    if (Item* item = object.GetComponent<Item>()) pulled = item->TypeOfItem() != ItemType::Pearl;
-#endif
+  // Items (all but pearls, which stay in their shells) will drift in too once the items come.
   if (!pulled) return;
 
   Transform& t = object.transform();

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "play/GameManager.h"
-#include "play/PlayerController.h"
 #include "platform/GameObject.h"
+#include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
@@ -63,6 +62,21 @@ bool DragPlane::Raycast(Vector2 screenPoint, Vector3& hit) const {
 
 void UIJoyStick::Awake() { posDivision = 1.0f / ClampRadius; }
 
+void UIJoyStick::OnEnable() { CoverScreen(); }
+
+void UIJoyStick::CoverScreen() {
+  // The touch area lives on the base, which jumps under each thumb: it is laid over the whole
+  // screen again in the base's own space, so a touch anywhere reaches the knob whatever the base
+  // position and the window size.
+  TouchArea* area = GetComponent<TouchArea>();
+  if (!area || !Ui::camera()) return;
+  const Vector3 low = transform().InverseTransformPoint(Ui::ScreenToWorld({0, 0}));
+  const Vector3 high = transform().InverseTransformPoint(
+      Ui::ScreenToWorld({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}));
+  area->size = {std::fabs(high.x - low.x), std::fabs(high.y - low.y)};
+  area->center = {(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f};
+}
+
 Widget* UIJoyStick::BaseWidget() const { return GetComponent<Widget>(); }
 
 void UIJoyStick::SetActive(bool value) {
@@ -94,10 +108,7 @@ void UIJoyStick::AssignPositionButtonDash(bool isTapOnLeft) {
   dash.SetLocalPosition(p);
 }
 
-void UIJoyStick::DashButtonTouched() {
-  GameManager* manager = GameManager::Instance();
-  if (PlayerController* player = manager ? manager->Player() : nullptr) player->MakePlayerDash();
-}
+void UIJoyStick::DashButtonTouched() { DashTouched(); }
 
 // --- press, drag, release ------------------------------------------------------------------------------
 
@@ -201,6 +212,9 @@ void UIJoyStick::OnScroll(const PointerEvent& event) {
 }
 
 void UIJoyStick::LateUpdate() {
+  // The base may have moved under a thumb this frame.
+  CoverScreen();
+
   // The wheel drifts the knob only; the steering input stays as it is.
   if (mPressed || !target) return;
   const float dt = Time::unscaledDeltaTime();

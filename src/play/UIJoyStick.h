@@ -4,9 +4,11 @@
 // which sits on the other side of the screen from the thumb.
 //
 // The steering input is the knob's offset from the base divided by ClampRadius (inside the unit
-// circle). Presses and drags come from the TouchArea on the joystick's own object.
+// circle). Presses and drags come from the TouchArea on the joystick's own object, which the
+// joystick keeps over the whole screen wherever the base has jumped to.
 
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
@@ -53,6 +55,7 @@ class UIJoyStick : public ComponentOf<UIJoyStick>, public TouchHandler {
   float strength = 10;          // spring strength of the return
   bool ignoreTimeScale = false; // the return runs on real time
   float mThreshold = 0;         // distance at which the return snaps to rest; computed once
+  QuietEvent<> DashTouched;     // the dash button was touched; the player dashes
 
   // The base is lit.
   bool IsActive() const { return _isActive; }
@@ -73,6 +76,7 @@ class UIJoyStick : public ComponentOf<UIJoyStick>, public TouchHandler {
   void OnScroll(const PointerEvent& event) override;
 
   void Awake() override;
+  void OnEnable() override;
   void LateUpdate() override;
   void DeclareFields(FieldVisitor& f) override;
 
@@ -81,6 +85,8 @@ class UIJoyStick : public ComponentOf<UIJoyStick>, public TouchHandler {
   void Press(bool pressed);
   Widget* BaseWidget() const;
   Panel* FindPanel();
+  // Lays the touch area over the whole screen, in the base's own space.
+  void CoverScreen();
 
   bool _isActive = false;
 };

@@ -134,3 +134,12 @@ Routine SpawnFish::ScheduleSpawn() {
 void SpawnFish::Fetch() { _fishPrefap = GetComponentInChildren<Fish>(false); }
 
 }  // namespace murkwell
+
+namespace murkwell {
+
+// The stage manager's authoring aid lives with the spawners it asks.
+void GameManager::FetchSpawnFishs() {
+  for (SpawnFish* spawner : gameObject().GetComponentsInChildren<SpawnFish>(true)) spawner->Fetch();
+}
+
+}  // namespace murkwell

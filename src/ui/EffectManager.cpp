@@ -98,6 +98,42 @@ void DestroyLabel(const Ref<Label>& label) {
 }
 }  // namespace
 
+// --- joining the stage --------------------------------------------------------------------------
+
+void EffectManager::Awake() {
+  GameManager* manager = GetComponentInParent<GameManager>();
+  if (!manager) return;
+  _joined = manager;
+  manager->JoinEffects(this);
+  manager->ScorePopped.Add([this](Vector3 from, Vector3 to, int score, FishSize size) {
+    AddEffectScoreFrom(from, to, score, size);
+  }, this);
+  manager->FishParticle.Add([this](Vector3 at) { AddParticleEat(at); }, this);
+  manager->PearlParticle.Add([this](Vector3 at) { AddParticlePearl(at); }, this);
+  manager->TextPopped.Add([this](Vector3 at, std::string text, Color color, float scale) {
+    AddTextEffect(at, text, color, scale);
+  }, this);
+  manager->TextFlown.Add([this](Vector3 from, Vector3 to, std::string text, float factor) {
+    AddTextEffectTo(from, to, text, factor);
+  }, this);
+  manager->TextFaded.Add([this](Vector3 from, Vector3 to, std::string text, Color color, float scale) {
+    AddTextEffectFadeTo(from, to, text, color, scale);
+  }, this);
+  manager->MonsterWarned.Add([this](Transform& target) { AddWarningMark(target); }, this);
+}
+
+void EffectManager::OnDestroy() {
+  GameManager* manager = _joined.get();
+  if (!manager) return;
+  manager->ScorePopped.RemoveOwner(this);
+  manager->FishParticle.RemoveOwner(this);
+  manager->PearlParticle.RemoveOwner(this);
+  manager->TextPopped.RemoveOwner(this);
+  manager->TextFlown.RemoveOwner(this);
+  manager->TextFaded.RemoveOwner(this);
+  manager->MonsterWarned.RemoveOwner(this);
+}
+
 // --- wiring from the stage's first frame -------------------------------------------------------
 
 void EffectManager::SetScoreText(Label* text) { _scoreText = text; }

@@ -18,6 +18,7 @@
 
 namespace murkwell {
 
+class GameManager;
 class Label;
 class Picture;
 class Transform;
@@ -54,9 +55,14 @@ class EffectManager : public ComponentOf<EffectManager> {
   Picture* WarningMarkTemplate() const { return _monsterWaningMark.get(); }
   GameObject* Arrow() const { return ArrowObj.get(); }
 
+  // A copy made under a stage's manager joins it and hears its effect events until destroyed.
+  void Awake() override;
+  void OnDestroy() override;
   void DeclareFields(FieldVisitor& f) override;
 
  private:
+  Ref<GameManager> _joined;  // the manager whose events are heard
+
   // The waiting routine of one mark: blinks, stays, then goes and hides the arrow.
   Routine BlinkMarkThenRemove(Ref<GameObject> mark);
   // Where a score pop-up starts so that it clears those still rising or holding near the same

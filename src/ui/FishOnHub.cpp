@@ -1,19 +1,11 @@
 #include "ui/FishOnHub.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/CommonDefine.h"
 #include "platform/Engine.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
-// The stage goal counter keeps the list of stages whose hub shows four kinds of fish.
-#if __has_include("play/Counter.h")
-#include "play/Counter.h"
-#define MURKWELL_WITH_COUNTER 1
-#else
-#define MURKWELL_WITH_COUNTER 0
-#endif
 
 namespace murkwell {
 
@@ -23,25 +15,9 @@ namespace {
 constexpr const char* kBubbleChild = "Bubble";
 
 // Whether the stage is one whose hub shows four kinds of fish (then the picture moves to its
-// place for that layout). The list is the goal counter's; without it no stage is.
-template <class CounterType>
-bool IsFourKindStage([[maybe_unused]] int stage) {
-  if constexpr (requires { CounterType::ListStage4KindOfFish.begin(); }) {
-    const auto& list = CounterType::ListStage4KindOfFish;
-    return std::find(list.begin(), list.end(), stage) != list.end();
-  } else if constexpr (requires { CounterType::ListStage4KindOfFish().begin(); }) {
-    const auto& list = CounterType::ListStage4KindOfFish();
-    return std::find(list.begin(), list.end(), stage) != list.end();
-  } else {
-    return false;
-  }
-}
-
-#if MURKWELL_WITH_COUNTER
-bool IsFourKindStage(int stage) { return IsFourKindStage<Counter>(stage); }
-#else
-bool IsFourKindStage(int) { return false; }
-#endif
+// place for that layout). The list belongs to the goal counter, which is still to come: until it
+// is here no stage is.
+bool IsFourKindStage(int /*stage*/) { return false; }
 }  // namespace
 
 void FishOnHub::Start() {

@@ -25,26 +25,7 @@
 #include "services/CustomVibration.h"
 #include "services/SoundManager.h"
 #include "ui/FishHubController.h"
-// The goal counters and the game-over screen's own component come with their screens; until
-// then a stage has no goal or clock, and the HUD offers the continue by itself.
-#if __has_include("play/Counter.h")
-#include "play/Counter.h"
-#define MURKWELL_WITH_COUNTER 1
-#else
-#define MURKWELL_WITH_COUNTER 0
-#endif
-#if __has_include("play/CounterAttackMode.h")
-#include "play/CounterAttackMode.h"
-#define MURKWELL_WITH_ATTACK_COUNTER 1
-#else
-#define MURKWELL_WITH_ATTACK_COUNTER 0
-#endif
-#if __has_include("ui/GameOverUi.h")
-#include "ui/GameOverUi.h"
-#define MURKWELL_WITH_GAME_OVER_UI 1
-#else
-#define MURKWELL_WITH_GAME_OVER_UI 0
-#endif
+#include "ui/EffectManager.h"
 
 namespace murkwell {
 
@@ -124,23 +105,65 @@ void GameUIManager::Start() {
 
 void GameUIManager::OnEnable() {
   CommonDefine::UpdateControl().Add([this](ControlType type) { CheckToogleList(type); }, this);
+  GameManager::Starting.Add([this](GameManager& gm) { JoinStage(gm); }, this);
 }
 
 void GameUIManager::OnDisable() {
   CommonDefine::UpdateControl().RemoveOwner(this);
+  GameManager::Starting.RemoveOwner(this);
+  LeaveStage();
   if (_uplevelSource) _uplevelSource->Uplevel.RemoveOwner(this);
   _uplevelSource.reset();
+}
+
+// --- the stage's start --------------------------------------------------------------------------
+
+void GameUIManager::JoinStage(GameManager& gm) {
+  LeaveStage();
+  gm.JoinHud(this);
+  _stage = gm;
+
+  // 1. The fish hub hears the player grow.
+  AddListener();
+
+  // 2. The effects get their label template and the warning mark with its arrow.
+  if (EffectManager* effects = gm.Effects()) {
+    effects->SetScoreText(ScoreText.get());
+    effects->SetWarningText(WarningText.get(), ArrowObj.get());
+  }
+
+  // 3. The score label.
+  gm.LblScore = LabelScore;
+
+  // 4. Whichever goal counter the game scene has.
+  InitCounter();
+
+  // 5. What the stage reports from now on.
+  gm.GrownProcessChanged.Add([this](float value) { UpdateGrownProcess(value); }, this);
+  gm.AbilityProcessChanged.Add([this](float value) { UpdateAbilityProcess(value); }, this);
+  gm.FrenzyTextChanged.Add([this](int level, int current) { UpdateFrenzyText(level, current); }, this);
+  gm.TutorialAsked.Add([this] { CheckShowTutorial(); }, this);
+  gm.GameClearShown.Add([this] { ShowGameClear(); }, this);
+  gm.GameOverShown.Add([this](bool show) { ShowGameOver(show); }, this);
+}
+
+void GameUIManager::LeaveStage() {
+  GameManager* gm = _stage.get();
+  _stage.reset();
+  if (!gm) return;
+  gm->GrownProcessChanged.RemoveOwner(this);
+  gm->AbilityProcessChanged.RemoveOwner(this);
+  gm->FrenzyTextChanged.RemoveOwner(this);
+  gm->TutorialAsked.RemoveOwner(this);
+  gm->GameClearShown.RemoveOwner(this);
+  gm->GameOverShown.RemoveOwner(this);
 }
 
 // --- called by the stage ----------------------------------------------------------------------
 
 void GameUIManager::InitCounter() {
-#if MURKWELL_WITH_COUNTER
-  if (BonusCounter) BonusCounter->InitCounter();
-#endif
-#if MURKWELL_WITH_ATTACK_COUNTER
-  if (CounterAttackMode) CounterAttackMode->InitCounter();
-#endif
+  // The goal counters (BonusCounter, CounterAttackMode) are set up here once they come to the
+  // game; until then a stage has no goal and no clock.
 }
 
 void GameUIManager::AddListener() {
@@ -193,9 +216,8 @@ std::string GameUIManager::GetFrenzyTextByIndex(int value) const {
 void GameUIManager::ShowGameOver(bool show) {
   if (FishHub) FishHub->gameObject().SetActive(!show);
   Show(GameOverCanvas, show);
-#if !MURKWELL_WITH_GAME_OVER_UI
+  // The plain game-over screen; its own component will offer the continue once it has one.
   if (show) OfferContinue();
-#endif
 }
 
 void GameUIManager::ShowGameClear() {
@@ -362,15 +384,10 @@ void GameUIManager::ContinueGameClearTouched() {
 }
 
 void GameUIManager::ShowGameOverButtons(bool show) {
-#if MURKWELL_WITH_GAME_OVER_UI
-  if (GameOverCanvas)
-    if (auto* screen = GameOverCanvas->GetComponent<GameOverUi>()) screen->ShowButtons(show);
-#else
   // The plain game-over screen: every button under it, the continue only while one is left.
   if (!GameOverCanvas) return;
   for (Button* button : GameOverCanvas->GetComponentsInChildren<Button>(true)) button->gameObject().SetActive(show);
   if (show) OfferContinue();
-#endif
 }
 
 void GameUIManager::OfferContinue() {
@@ -406,12 +423,7 @@ void GameUIManager::DeclareFields(FieldVisitor& f) {
   f.Field("MusicToggleObj", MusicToggleObj);
   f.Field("VibrateToggleObj", VibrateToggleObj);
   f.Field("FishHub", FishHub);
-#if MURKWELL_WITH_COUNTER
-  f.Field("BonusCounter", BonusCounter);
-#endif
-#if MURKWELL_WITH_ATTACK_COUNTER
-  f.Field("CounterAttackMode", CounterAttackMode);
-#endif
+  // BonusCounter and CounterAttackMode are authored once the goal counters exist.
   f.Field("_sliderGrownth", _sliderGrownth);
   f.Field("_sliderAbility", _sliderAbility);
   f.Field("StartAbilityColor", StartAbilityColor);

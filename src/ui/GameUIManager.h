@@ -22,6 +22,7 @@ class Button;
 class Counter;
 class CounterAttackMode;
 class FishHubController;
+class GameManager;
 class Label;
 class Picture;
 class PlayerController;
@@ -133,6 +134,11 @@ class GameUIManager : public ComponentOf<GameUIManager> {
   // The plain game-over screen offers its continue button only while a continue is left.
   void OfferContinue();
 
+  // The stage's manager as it starts: joins it and hears its HUD events; LeaveStage stops that.
+  void JoinStage(GameManager& gm);
+  void LeaveStage();
+
+  Ref<GameManager> _stage;               // the manager whose events are heard
   Ref<PlayerController> _uplevelSource;  // the player whose Uplevel is heard
   bool _wasPlayingBeforePause = false;   // IsPlayingGame when the pause panel opened
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A small stage for the fish tests: a GameManager with its four edge markers (x -10..10,
+// A small stage for the fish tests: the shared stage of stage/StageFixture.h (x -10..10,
 // y -5..5, middle line at 0), the sound manager with the clips the fish play, and fish, mouths,
 // reaction areas and a player built in code. Time runs at 60 frames a second.
 
@@ -25,6 +25,7 @@
 #include "platform/testing/TempAssets.h"
 #include "platform/testing/TempStore.h"
 #include "play/GameManager.h"
+#include "stage/StageFixture.h"
 #include "play/PlayerController.h"
 #include "services/SoundManager.h"
 
@@ -60,18 +61,7 @@ class FishStage : public ::testing::Test {
     SoundManager::Instance();
 
     // The manager wakes with its markers already in place.
-    GameObject& holder = h.Create("GameManager");
-    holder.SetActive(false);
-    GameManager& gm = holder.AddComponent<GameManager>();
-    const std::pair<const char*, Vector3> markers[] = {
-        {"_limitLeft", {-10, 0, 0}}, {"_limitRight", {10, 0, 0}}, {"_limitTop", {0, 5, 0}}, {"_limitBottom", {0, -5, 0}}};
-    for (const auto& [field, at] : markers) {
-      GameObject& marker = h.Create(field);
-      marker.transform().SetPosition(at);
-      SetRef(gm, field, &marker.transform());
-    }
-    holder.SetActive(true);
-    manager = &gm;
+    manager = &teststage::MakeStageManager(h);
 
     h.Step();  // the sound pool and the manager's start
     manager->IsPlayingGame = true;

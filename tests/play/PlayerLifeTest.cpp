@@ -101,6 +101,37 @@ TEST_F(PlayerLifeTest, AShieldTakesOneHitAndTheNextKills) {
   EXPECT_TRUE(manager->IsGameEnd);  // 4 x 0.2 s after the hit
 }
 
+// Eaten 0.05 s into growing from Normal to Big: the growth stops with the death, so the fish
+// shrinks away into the killer's mouth instead of popping back to full size.
+TEST_F(PlayerLifeTest, AFishEatenWhileGrowingShrinksAway) {
+  PlayerController& p = MakeStage();
+  LandAndProtect();
+  p.AddExperience(25);
+  h.StepSeconds(0.3f);
+  const float normal = std::fabs(p.transform().localScale().x);
+  p.AddExperience(35);
+  ASSERT_EQ(p.SizeOfFish(), FishSize::Big);
+  h.StepSeconds(0.05f);
+  p.DeadInto({3, 0, 0}, 0.12f);
+  h.StepSeconds(0.3f);
+  EXPECT_LT(std::fabs(p.transform().localScale().x), 0.01f * normal);
+  EXPECT_NEAR(p.transform().position().x, 3, 1e-4f);
+}
+
+// Dying mid-suck: the area closes at once and the rest of the charge is spent.
+TEST_F(PlayerLifeTest, ADeathWhileSuckingClosesTheAreaAndSpendsTheCharge) {
+  PlayerController& p = MakeStage();
+  LandAndProtect();
+  p.CountAbilityTime = 5;
+  p.CheckUseAbility();
+  ASSERT_TRUE(p.PlayerInHale->gameObject().activeSelf());
+  h.StepSeconds(0.3f);
+  p.DeadInto({3, 0, 0}, 0.12f);
+  h.Step();
+  EXPECT_FALSE(p.PlayerInHale->gameObject().activeSelf());
+  EXPECT_LT(p.CountAbilityTime, 0.1f);
+}
+
 struct ReviveCase {
   FishSize size;
   float experience;

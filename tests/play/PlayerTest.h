@@ -1,5 +1,5 @@
 #pragma once
-// A small stage for the player tests: a GameManager with its edge markers (x -10..10, y -5..5),
+// A small stage for the player tests: the shared stage (stage/StageFixture.h: x -10..10, y -5..5),
 // an effects component with a text template (so the player's short messages can be read back as
 // labels), a main camera showing 10 units of height (75 pixels per unit on the 1334 x 750
 // screen), and the player fish built in code: body, mouth, suction area and "yummy" bubble under
@@ -34,6 +34,7 @@
 #include "play/PlayerController.h"
 #include "play/PlayerEatControl.h"
 #include "play/PlayerInhaleController.h"
+#include "stage/StageFixture.h"
 #include "services/SoundManager.h"
 #include "ui/EffectManager.h"
 
@@ -86,17 +87,26 @@ class PlayerStage : public ::testing::Test {
     CommonDefine::SetCurrentStage(spec.stage);
     CommonDefine::SetControlType(spec.control);
 
-    GameObject& holder = h.Create("GameManager");
-    holder.SetActive(false);
-    GameManager& gm = holder.AddComponent<GameManager>();
-    const std::pair<const char*, Vector3> markers[] = {
-        {"_limitLeft", {-10, 0, 0}}, {"_limitRight", {10, 0, 0}}, {"_limitTop", {0, 5, 0}}, {"_limitBottom", {0, -5, 0}}};
-    for (const auto& [field, at] : markers) {
-      GameObject& marker = h.Create(field);
-      marker.transform().SetPosition(at);
-      SetRef(gm, field, &marker.transform());
-    }
+    PlayerController* made = nullptr;
+    GameManager& gm = teststage::MakeStageManager(h, {}, [&](GameManager& stage) {
+      made = &MakePlayer(stage, spec);
+    });
+    manager = &gm;
+    PlayerController& player = *made;
 
+    // The HUD would hand over its text template on the first frame; the test stage has none.
+    GameObject& text = h.Create("ScoreText");
+    text.SetActive(false);
+    scoreText = &text.AddComponent<Label>();
+    if (gm.Effects()) gm.Effects()->SetScoreText(scoreText);
+
+    Trace::ClearRecorded();
+    h.Step();  // starts the manager and the player: the drop-in begins
+    return player;
+  }
+
+  // The player fish under its start point, handed to the sleeping manager.
+  PlayerController& MakePlayer(GameManager& gm, const PlayerSpec& spec) {
     GameObject& start = h.Create("StartPoint");
     start.transform().SetPosition(spec.startPoint);
     GameObject& go = h.Create("Player", &start.transform());
@@ -129,17 +139,6 @@ class PlayerStage : public ::testing::Test {
     bubble.SetActive(true);
 
     SetRef(gm, "_playerController", &player);
-    holder.SetActive(true);
-    manager = &gm;
-
-    // The HUD would hand over its text template on the first frame; the test stage has none.
-    GameObject& text = h.Create("ScoreText");
-    text.SetActive(false);
-    scoreText = &text.AddComponent<Label>();
-    if (gm.Effects()) gm.Effects()->SetScoreText(scoreText);
-
-    Trace::ClearRecorded();
-    h.Step();  // starts the manager and the player: the drop-in begins
     return player;
   }
 

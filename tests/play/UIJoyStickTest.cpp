@@ -174,3 +174,60 @@ TEST_F(UIJoyStickTest, TheControlSettingShowsOrHidesTheJoystick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The base jumps to each thumb; the next thumb, anywhere in the steering area, must still reach
+// the knob, at every window size.
+TEST_F(UIJoyStickTest, EveryTouchSteersWhereverTheBaseJumpedTo) {
+  struct Case {
+    int width, height;
+    Vector2 first, second;
+  };
+  const Case cases[] = {
+      {1334, 750, {1250, 150}, {80, 150}},    // far left of the last base
+      {1334, 750, {80, 550}, {1250, 20}},     // far right and below it
+      {2436, 1125, {2300, 800}, {60, 40}},    // a wide, tall window: corner to corner
+      {1000, 750, {20, 20}, {980, 560}},      // a narrow one
+  };
+  MakeJoystickStage();
+  Land();
+  for (const Case& c : cases) {
+    h.SetScreenSize(c.width, c.height);
+    h.Step();
+    h.TouchBegin(0, c.first);
+    h.Step();
+    h.TouchEnd(0);
+    h.StepSeconds(1.5f);
+
+    h.TouchBegin(0, c.second);
+    h.Step();
+    EXPECT_TRUE(stick->IsActive());
+    h.TouchMove(0, c.second + Vector2{0, 300});
+    h.Step();
+    EXPECT_NEAR(stick->MoveInput().y, 1, 1e-4f)
+        << c.width << " x " << c.height << ": from (" << c.second.x << ", " << c.second.y << ")";
+    h.TouchEnd(0);
+    h.StepSeconds(1.5f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A death mid-dash: the dash ends with the fish and the button is lit for the next life.
+TEST_F(UIJoyStickTest, ADeathDuringADashLeavesTheDashButtonLit) {
+  MakeJoystick();
+  PlayerController& p = MakeStage();
+  LandAndProtect();
+  h.KeyPress(Key::Space);
+  ASSERT_NEAR(dashButton->alpha(), 20.0f / 255.0f, 1e-6f);
+  h.StepSeconds(0.1f);
+  p.DeadInto({3, 0, 0}, 0.12f);
+  h.StepSeconds(1.0f);
+  EXPECT_FALSE(p.IsDashing);
+  EXPECT_NEAR(dashButton->alpha(), 100.0f / 255.0f, 1e-6f);
+}
+
+}  // namespace
