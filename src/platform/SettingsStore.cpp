@@ -311,8 +311,10 @@ bool SettingsStore::SaveLocked() {
   std::vector<std::uint64_t> serials;
   bool deleteAll = false;
   std::uint64_t deleteAllSerial = 0;
+  Clock::time_point taken;
   {
     std::lock_guard lock(mutex_);
+    taken = Now();
     if (!deleteAllPending_ && pending_.empty()) {
       dirtySince_.reset();
       return true;
@@ -386,10 +388,11 @@ bool SettingsStore::SaveLocked() {
     pending_.erase(entry);
   }
   if (others) TakeUpOthers(*others);
+  // Whatever is still pending was written after the batch was taken.
   if (pending_.empty() && !deleteAllPending_) {
     dirtySince_.reset();
   } else {
-    dirtySince_ = Now();
+    dirtySince_ = taken;
   }
   return true;
 }
