@@ -29,20 +29,6 @@ std::string StringJson(std::string_view value) {
   return nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Function statics die in the reverse order of their construction. Touching the log before the
-// current store's slot is built keeps the log alive for the store's final save at exit.
-struct CurrentSlot {
-  CurrentSlot() { Log::RemoveListener(0); }
-  std::mutex mutex;
-  std::unique_ptr<SettingsStore> store;
-  SettingsStore::WriteObserver currentObserver;
-};
-
-CurrentSlot& Slot() {
-  static CurrentSlot slot;
-  return slot;
-}
-
 struct MergeRules {
   std::mutex mutex;
   std::map<std::string, SettingsStore::MergeRule, std::less<>> byKey;
@@ -51,6 +37,24 @@ struct MergeRules {
 MergeRules& Rules() {
   static MergeRules rules;
   return rules;
+}
+
+// Function statics die in the reverse order of their construction. Touching the log and the
+// merge rules before the current store's slot is built keeps them alive for the store's final
+// save at exit.
+struct CurrentSlot {
+  CurrentSlot() {
+    Log::RemoveListener(0);
+    Rules();
+  }
+  std::mutex mutex;
+  std::unique_ptr<SettingsStore> store;
+  SettingsStore::WriteObserver currentObserver;
+};
+
+CurrentSlot& Slot() {
+  static CurrentSlot slot;
+  return slot;
 }
 
 }  // namespace
