@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -92,6 +93,14 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   w = std::stoi(m[1]);
   h = std::stoi(m[2]);
   return w >= 16 && h >= 16;
+}
+
+// SIGINT and SIGTERM end the run the way closing the window does, through the end of the frame
+// loop, so the settings are saved on the way out. A second one ends it at once.
+volatile std::sig_atomic_t quitSignal = 0;
+void OnQuitSignal(int signal) {
+  quitSignal = 1;
+  std::signal(signal, SIG_DFL);
 }
 
 // The first scene: the one asked for, else the game's loading screen when its data is there,
@@ -207,7 +216,9 @@ int main(int argc, char** argv) {
     auto last = Clock::now();
     double elapsed = 0;
     long long frames = 0;
-    while (!engine.quitRequested) {
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+    while (!engine.quitRequested && !quitSignal) {
       auto frameStart = Clock::now();
       float dt = kHeadlessFrame;
       if (window) {

@@ -12,7 +12,24 @@ namespace {
 
 constexpr const char* kDefaultStoreLink = "https://murkwell.example/store";
 
-SettingsStore& Store() { return SettingsStore::Current(); }
+// Two copies of the game on one data folder must not undo each other's progress: an unlocked
+// stage or a best score stays at the highest either copy saved, and the food bank and the
+// launch count add up both copies' gains. The time-attack clock can rightly go down, so it
+// keeps the plain rule (a copy writes it only when it clears a stage).
+void KeepProgressAcrossCopies() {
+  using Rule = SettingsStore::MergeRule;
+  for (const char* key : {CommonDefine::Key_Unlocked_Stage, CommonDefine::Key_Unlocked_Stage_AttackMode,
+                          CommonDefine::Key_Best_Score})
+    SettingsStore::SetMergeRule(key, Rule::Highest);
+  for (const char* key : {CommonDefine::Key_FoodBank, CommonDefine::KeyOpenGameCount})
+    SettingsStore::SetMergeRule(key, Rule::AddChanges);
+}
+
+SettingsStore& Store() {
+  static const bool rulesSet = (KeepProgressAcrossCopies(), true);
+  (void)rulesSet;
+  return SettingsStore::Current();
+}
 int ReadInt(const char* key, int fallback) { return Store().GetInt(key, fallback); }
 bool ReadBool(const char* key, bool fallback) { return Store().GetInt(key, fallback ? 1 : 0) != 0; }
 void WriteBool(const char* key, bool value) { Store().SetInt(key, value ? 1 : 0); }

@@ -2,50 +2,18 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <ctime>
-#include <fstream>
-#include <limits>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
 
 #include "platform/DataDir.h"
 #include "platform/Log.h"
+#include "platform/SettingsStoreFile.h"
 
 namespace murkwell {
 namespace {
-
-// Marks the file as ours in the SQLite header ("Mrkw"), next to the layout version.
-constexpr int kApplicationId = 0x4D726B77;
-constexpr int kLayoutVersion = 1;
-
-// STRICT keeps each value's type exactly as written (no affinity conversions), and the checks
-// keep anything but our three types, and integers beyond 32 bits, out of the table. The text is
-// compared verbatim against the stored schema when a file is opened.
-constexpr const char* kCreateTable =
-    "CREATE TABLE settings ("
-    "key TEXT PRIMARY KEY NOT NULL, "
-    "value ANY NOT NULL CHECK (typeof(value) IN ('integer', 'real', 'text') AND "
-    "(typeof(value) <> 'integer' OR value BETWEEN -2147483648 AND 2147483647))"
-    ") STRICT, WITHOUT ROWID";
-
-// Tables other parts of the platform keep in the same file; each owner checks its own layout.
-constexpr std::array<const char*, 1> kCompanionTables = {"analytics_events"};
-
-constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
-constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                   'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-constexpr int kBusyTimeoutMs = 2000;
-
-bool IsCorruption(int code) {
-  int primary = code & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
 
 std::string FloatJson(float value) {
   char buffer[32];
@@ -61,32 +29,24 @@ std::string StringJson(std::string_view value) {
   return nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-  return buffer;
+struct MergeRules {
+  std::mutex mutex;
+  std::map<std::string, SettingsStore::MergeRule, std::less<>> byKey;
+};
+
+MergeRules& Rules() {
+  static MergeRules rules;
+  return rules;
 }
 
-bool StartsWithSqliteHeader(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char header[sizeof kSqliteMagic] = {};
-  in.read(header, sizeof header);
-  return in.gcount() == sizeof header && std::equal(header, header + sizeof header, kSqliteMagic);
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& file, const std::string& suffix) {
-  std::filesystem::path result = file;
-  result += suffix;
-  return result;
-}
-
-// Function statics die in the reverse order of their construction. Touching the log before the
-// current store's slot is built keeps the log alive for the store's final save at exit.
+// Function statics die in the reverse order of their construction. Touching the log and the
+// merge rules before the current store's slot is built keeps them alive for the store's final
+// save at exit.
 struct CurrentSlot {
-  CurrentSlot() { Log::RemoveListener(0); }
+  CurrentSlot() {
+    Log::RemoveListener(0);
+    Rules();
+  }
   std::mutex mutex;
   std::unique_ptr<SettingsStore> store;
   SettingsStore::WriteObserver currentObserver;
@@ -117,238 +77,106 @@ void SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) {
   // The previous store saves while it is destroyed here, outside the lock.
 }
 
-// --- opening ------------------------------------------------------------------
+void SettingsStore::SetMergeRule(std::string key, MergeRule rule) {
+  MergeRules& rules = Rules();
+  std::lock_guard lock(rules.mutex);
+  rules.byKey.insert_or_assign(std::move(key), rule);
+}
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { Open(); }
+SettingsStore::MergeRule SettingsStore::RuleFor(const std::string& key) {
+  MergeRules& rules = Rules();
+  std::lock_guard lock(rules.mutex);
+  auto found = rules.byKey.find(key);
+  return found == rules.byKey.end() ? MergeRule::Latest : found->second;
+}
+
+// --- opening and closing ------------------------------------------------------
+
+SettingsStore::SettingsStore(std::filesystem::path file) : SettingsStore(std::move(file), Options{}) {}
+
+SettingsStore::SettingsStore(std::filesystem::path file, Options options)
+    : file_(std::move(file)), options_(std::move(options)), storeFile_(std::make_unique<StoreFile>(file_)) {
+  ValueMap loaded;
+  StoreFile::Access access = storeFile_->Open(loaded);
+  values_ = std::move(loaded);
+  persistent_ = access == StoreFile::Access::Write;
+  if (!persistent_) storeFile_.reset();
+  if (persistent_ && options_.flushThread) flusher_ = std::thread([this] { FlushLoop(); });
+}
 
 SettingsStore::~SettingsStore() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (flusher_.joinable()) flusher_.join();
   if (HasPendingChanges() && !Save())
     Log::Error("settings store " + file_.string() + ": unsaved changes were lost when it closed");
-  Close();
 }
 
-void SettingsStore::Open() {
-  std::error_code error;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), error);
-  if (error) {
-    Log::Error("settings store " + file_.string() + ": cannot create its folder (" + error.message() +
-               "); settings will not be kept after this run");
-    return;
-  }
-
-  std::string problem;
-  ValueMap loaded;
-  OpenResult result = TryOpen(loaded, problem);
-  if (result == OpenResult::Bad) {
-    Close();
-    if (!MoveAside(problem)) return;
-    result = TryOpen(loaded, problem);
-  }
-  if (result != OpenResult::Ok) {
-    Close();
-    Log::Error("settings store " + file_.string() + ": " + problem +
-               "; settings will not be kept after this run");
-    return;
-  }
-  persistent_ = true;
-  values_ = std::move(loaded);
+SettingsStore::Clock::time_point SettingsStore::Now() const {
+  return options_.now ? options_.now() : Clock::now();
 }
 
-SettingsStore::OpenResult SettingsStore::TryOpen(ValueMap& loaded, std::string& problem) {
-  std::error_code error;
-  if (std::filesystem::file_size(file_, error) > 0 && !error && !StartsWithSqliteHeader(file_)) {
-    problem = "is not a SQLite database";
-    return OpenResult::Bad;
+// --- the flush pace -----------------------------------------------------------
+
+void SettingsStore::FlushLoop() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    // Asleep until the batch is due, or for one beat when nothing waits (then the beat looks
+    // for other copies' saves); the first write of a batch wakes the thread to set its time.
+    bool dirty = dirtySince_.has_value();
+    Clock::time_point wakeAt = dirty ? *dirtySince_ + kFlushDelay : Clock::now() + kFlushDelay;
+    wake_.wait_until(lock, wakeAt, [&] { return stopping_ || (!dirty && dirtySince_); });
+    if (stopping_) break;
+    if (!dirty && dirtySince_) continue;
+    lock.unlock();
+    Tick();
+    lock.lock();
   }
+}
 
-  int code = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (code != SQLITE_OK) {
-    problem = "cannot be opened (" + LastError() + ")";
-    return IsCorruption(code) ? OpenResult::Bad : OpenResult::Unavailable;
+void SettingsStore::Tick() {
+  bool due = false;
+  {
+    std::lock_guard lock(mutex_);
+    due = dirtySince_ && Now() - *dirtySince_ >= kFlushDelay;
   }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-
-  // Look before touching: a file that is not ours is moved aside exactly as it was found.
-  bool blank = false;
-  if (OpenResult result = CheckLayout(blank, problem); result != OpenResult::Ok) return result;
-
-  // A forced sync of the log on every commit: a finished Save survives a kill or a power cut.
-  if (!Execute("PRAGMA journal_mode = WAL", problem) || !Execute("PRAGMA synchronous = FULL", problem))
-    return IsCorruption(sqlite3_errcode(db_)) ? OpenResult::Bad : OpenResult::Unavailable;
-
-  if (blank) {
-    // A new file (or one killed before its first commit): it holds nothing, so lay it out.
-    std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA application_id = " +
-                      std::to_string(kApplicationId) + "; PRAGMA user_version = " +
-                      std::to_string(kLayoutVersion) + "; COMMIT";
-    if (!Execute(sql.c_str(), problem)) {
-      int code = sqlite3_errcode(db_);
-      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return IsCorruption(code) ? OpenResult::Bad : OpenResult::Unavailable;
+  if (due) {
+    if (!Save()) {
+      // Try again a beat later rather than at once, over and over.
+      std::lock_guard lock(mutex_);
+      if (dirtySince_) dirtySince_ = Now();
     }
+    return;
   }
-
-  if (!Prepare(upsert_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", problem) ||
-      !Prepare(deleteOne_, "DELETE FROM settings WHERE key = ?1", problem) ||
-      !Prepare(deleteAll_, "DELETE FROM settings", problem))
-    return OpenResult::Unavailable;
-
-  return LoadValues(loaded, problem);
+  if (!persistent_) return;
+  std::optional<ValueMap> others;
+  {
+    std::lock_guard io(io_);
+    if (storeFile_) storeFile_->ReadIfChangedElsewhere(others);
+  }
+  if (others) {
+    std::lock_guard lock(mutex_);
+    TakeUpOthers(*others);
+  }
 }
 
-SettingsStore::OpenResult SettingsStore::CheckLayout(bool& blank, std::string& problem) {
-  auto failed = [&](const std::string& what) {
-    bool damaged = IsCorruption(sqlite3_errcode(db_));
-    problem = (damaged ? std::string("is damaged") : what) + " (" + LastError() + ")";
-    return damaged ? OpenResult::Bad : OpenResult::Unavailable;
-  };
-
-  std::vector<std::string> check;
-  if (!QueryTexts("PRAGMA quick_check", check)) return failed("cannot be checked");
-  if (check.size() != 1 || check[0] != "ok") {
-    problem = "fails the integrity check (" + (check.empty() ? std::string("no answer") : check[0]) + ")";
-    return OpenResult::Bad;
-  }
-
-  std::vector<std::string> applicationId, layoutVersion, schema;
-  if (!QueryTexts("PRAGMA application_id", applicationId) || !QueryTexts("PRAGMA user_version", layoutVersion) ||
-      !QueryTexts("SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_schema", schema))
-    return failed("cannot be read");
-
-  blank = schema.empty() && applicationId == std::vector<std::string>{"0"} &&
-          layoutVersion == std::vector<std::string>{"0"};
-  if (blank) return OpenResult::Ok;
-
-  if (applicationId != std::vector<std::string>{std::to_string(kApplicationId)}) {
-    problem = "belongs to another program (SQLite application id " +
-              (applicationId.empty() ? std::string("?") : applicationId[0]) + ")";
-    return OpenResult::Bad;
-  }
-  if (layoutVersion != std::vector<std::string>{std::to_string(kLayoutVersion)}) {
-    problem = "has an unknown layout version " + (layoutVersion.empty() ? std::string("?") : layoutVersion[0]);
-    return OpenResult::Bad;
-  }
-  std::erase_if(schema, [](const std::string& row) {
-    return std::any_of(kCompanionTables.begin(), kCompanionTables.end(), [&](const char* table) {
-      return row.starts_with(std::string("table ") + table + ": ");
-    });
+void SettingsStore::TakeUpOthers(const ValueMap& file) {
+  // A DeleteAll on its way clears the file anyway.
+  if (deleteAllPending_) return;
+  std::erase_if(values_, [&](const auto& entry) {
+    return !file.contains(entry.first) && !pending_.contains(entry.first);
   });
-  if (schema != std::vector<std::string>{std::string("table settings: ") + kCreateTable}) {
-    problem = "does not have the settings table laid out as expected";
-    return OpenResult::Bad;
-  }
-  return OpenResult::Ok;
-}
-
-SettingsStore::OpenResult SettingsStore::LoadValues(ValueMap& loaded, std::string& problem) {
-  sqlite3_stmt* select = nullptr;
-  if (!Prepare(select, "SELECT key, value FROM settings", problem)) return OpenResult::Unavailable;
-
-  loaded.clear();
-  int code;
-  while ((code = sqlite3_step(select)) == SQLITE_ROW) {
-    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    std::string key = keyText ? std::string(keyText, sqlite3_column_bytes(select, 0)) : std::string();
-    switch (sqlite3_column_type(select, 1)) {
-      case SQLITE_INTEGER: {
-        sqlite3_int64 value = sqlite3_column_int64(select, 1);
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-          problem = "holds an integer beyond 32 bits under key \"" + key + "\"";
-          code = SQLITE_CORRUPT;
-        } else {
-          loaded.insert_or_assign(std::move(key), static_cast<std::int32_t>(value));
-        }
-        break;
-      }
-      case SQLITE_FLOAT:
-        loaded.insert_or_assign(std::move(key), static_cast<float>(sqlite3_column_double(select, 1)));
-        break;
-      case SQLITE_TEXT:
-        loaded.insert_or_assign(
-            std::move(key), std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
-                                        sqlite3_column_bytes(select, 1)));
-        break;
-      default:
-        problem = "holds a value of an unknown type under key \"" + key + "\"";
-        code = SQLITE_CORRUPT;
-        break;
-    }
-    if (code == SQLITE_CORRUPT) break;
-  }
-  if (code != SQLITE_DONE && problem.empty()) problem = "cannot be read (" + LastError() + ")";
-  sqlite3_finalize(select);
-  if (code == SQLITE_DONE) return OpenResult::Ok;
-  loaded.clear();
-  return IsCorruption(code) ? OpenResult::Bad : OpenResult::Unavailable;
-}
-
-void SettingsStore::Close() {
-  for (sqlite3_stmt** statement : {&upsert_, &deleteOne_, &deleteAll_}) {
-    sqlite3_finalize(*statement);
-    *statement = nullptr;
-  }
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
-  persistent_ = false;
-}
-
-bool SettingsStore::MoveAside(const std::string& reason) {
-  std::filesystem::path target = WithSuffix(file_, ".corrupt-" + Timestamp());
-  for (int n = 2; std::filesystem::exists(target) || std::filesystem::exists(WithSuffix(target, "-wal")); ++n)
-    target = WithSuffix(file_, ".corrupt-" + Timestamp() + "-" + std::to_string(n));
-
-  std::error_code error;
-  std::filesystem::rename(file_, target, error);
-  if (error) {
-    Log::Error("settings store " + file_.string() + " " + reason + " and cannot be moved aside (" +
-               error.message() + "); settings will not be kept after this run");
-    return false;
-  }
-  // Journal files go with it: left behind, they could be replayed into the fresh file.
-  for (const char* suffix : kCompanionSuffixes) {
-    std::filesystem::path companion = WithSuffix(file_, suffix);
-    if (std::filesystem::exists(companion, error))
-      std::filesystem::rename(companion, WithSuffix(target, suffix), error);
-  }
-  Log::Warning("settings store " + file_.string() + " " + reason + "; moved it to " + target.string() +
-               " and started a fresh store");
-  return true;
-}
-
-// --- SQLite helpers -----------------------------------------------------------
-
-bool SettingsStore::Execute(const char* sql, std::string& problem) {
-  char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  problem = std::string("cannot be set up (") + (message ? message : LastError().c_str()) + ")";
-  sqlite3_free(message);
-  return false;
-}
-
-bool SettingsStore::QueryTexts(const char* sql, std::vector<std::string>& rows) {
-  auto collect = [](void* out, int columns, char** values, char**) {
-    auto& list = *static_cast<std::vector<std::string>*>(out);
-    list.emplace_back(columns > 0 && values[0] ? values[0] : "");
-    return 0;
-  };
-  rows.clear();
-  return sqlite3_exec(db_, sql, collect, &rows, nullptr) == SQLITE_OK;
-}
-
-bool SettingsStore::Prepare(sqlite3_stmt*& statement, const char* sql, std::string& problem) {
-  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK) return true;
-  problem = "cannot be used (" + LastError() + ")";
-  return false;
-}
-
-std::string SettingsStore::LastError() const {
-  return db_ ? sqlite3_errmsg(db_) : "out of memory";
+  for (const auto& [key, value] : file)
+    if (!pending_.contains(key)) values_.insert_or_assign(key, value);
 }
 
 // --- reading ------------------------------------------------------------------
 
 std::int32_t SettingsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+  std::lock_guard lock(mutex_);
   auto found = values_.find(key);
   if (found == values_.end()) return defaultValue;
   const auto* value = std::get_if<std::int32_t>(&found->second);
@@ -356,6 +184,7 @@ std::int32_t SettingsStore::GetInt(std::string_view key, std::int32_t defaultVal
 }
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
+  std::lock_guard lock(mutex_);
   auto found = values_.find(key);
   if (found == values_.end()) return defaultValue;
   const auto* value = std::get_if<float>(&found->second);
@@ -363,13 +192,22 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  std::lock_guard lock(mutex_);
   auto found = values_.find(key);
   if (found != values_.end())
     if (const auto* value = std::get_if<std::string>(&found->second)) return *value;
   return std::string(defaultValue);
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::HasKey(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  return values_.find(key) != values_.end();
+}
+
+bool SettingsStore::HasPendingChanges() const {
+  std::lock_guard lock(mutex_);
+  return deleteAllPending_ || !pending_.empty();
+}
 
 // --- writing ------------------------------------------------------------------
 
@@ -393,26 +231,53 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
   Notify(std::string(key), StringJson(value));
 }
 
-void SettingsStore::Put(std::string_view key, Value value) {
-  std::string name(key);
-  values_.insert_or_assign(name, value);
-  pending_.insert_or_assign(std::move(name), std::move(value));
+void SettingsStore::DeleteKey(std::string_view key) {
+  Put(key, std::nullopt);
+  Notify(std::string(key), "null");
 }
 
-void SettingsStore::DeleteKey(std::string_view key) {
-  std::string name(key);
-  if (auto found = values_.find(key); found != values_.end()) values_.erase(found);
-  pending_.insert_or_assign(name, std::nullopt);
-  Notify(name, "null");
+void SettingsStore::Put(std::string_view key, std::optional<Value> value) {
+  std::lock_guard lock(mutex_);
+  auto entry = pending_.find(key);
+  if (entry == pending_.end()) {
+    // The first change since the last save remembers what the file held before it.
+    Pending fresh;
+    if (auto found = values_.find(key); found != values_.end()) fresh.base = found->second;
+    entry = pending_.emplace(std::string(key), std::move(fresh)).first;
+  }
+  entry->second.serial = nextSerial_++;
+  if (value) {
+    values_.insert_or_assign(std::string(key), *value);
+  } else if (auto found = values_.find(key); found != values_.end()) {
+    values_.erase(found);
+  }
+  entry->second.value = std::move(value);
+  if (!dirtySince_) {
+    dirtySince_ = Now();
+    wake_.notify_all();
+  }
 }
 
 void SettingsStore::DeleteAll() {
   std::vector<std::string> removed;
-  for (const auto& entry : values_) removed.push_back(entry.first);
-  values_.clear();
-  pending_.clear();
-  deleteAllPending_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : values_) removed.push_back(entry.first);
+    values_.clear();
+    pending_.clear();
+    deleteAllPending_ = true;
+    deleteAllSerial_ = nextSerial_++;
+    if (!dirtySince_) {
+      dirtySince_ = Now();
+      wake_.notify_all();
+    }
+  }
   for (const auto& key : removed) Notify(key, "null");
+}
+
+void SettingsStore::SetWriteObserver(WriteObserver observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
 }
 
 void SettingsStore::SetCurrentWriteObserver(WriteObserver observer) {
@@ -422,7 +287,12 @@ void SettingsStore::SetCurrentWriteObserver(WriteObserver observer) {
 }
 
 void SettingsStore::Notify(const std::string& key, const std::string& json) const {
-  if (observer_) observer_(key, json);
+  WriteObserver own;
+  {
+    std::lock_guard lock(mutex_);
+    own = observer_;
+  }
+  if (own) own(key, json);
   WriteObserver current;
   {
     CurrentSlot& slot = Slot();
@@ -435,80 +305,100 @@ void SettingsStore::Notify(const std::string& key, const std::string& json) cons
 // --- saving -------------------------------------------------------------------
 
 bool SettingsStore::Save() {
-  if (!HasPendingChanges()) return true;
-  if (!persistent_) {
-    // Kept in memory only; the error was logged when the store opened.
-    pending_.clear();
-    deleteAllPending_ = false;
-    return true;
-  }
-
-  int code = WritePending();
-  if (code == SQLITE_OK) {
-    pending_.clear();
-    deleteAllPending_ = false;
-    return true;
-  }
-  std::string error = sqlite3_errstr(code);
-  if (!IsCorruption(code)) {
-    Log::Error("settings store " + file_.string() + ": cannot save (" + error + "); the changes stay pending");
-    return false;
-  }
-
-  // The file went bad under us. Everything the store holds is in memory, so set the file aside
-  // and write all of it into a fresh one.
-  Close();
-  std::string problem;
-  ValueMap fresh;
-  if (!MoveAside("became unreadable while saving (" + error + ")")) return false;
-  if (TryOpen(fresh, problem) != OpenResult::Ok) {
-    Close();
-    Log::Error("settings store " + file_.string() + ": " + problem + "; the changes stay pending");
-    return false;
-  }
-  persistent_ = true;
-  pending_.clear();
-  for (const auto& [key, value] : values_) pending_.emplace(key, value);
-  deleteAllPending_ = false;
-  code = WritePending();
-  if (code != SQLITE_OK) {
-    Log::Error("settings store " + file_.string() + ": cannot save (" + sqlite3_errstr(code) +
-               "); the changes stay pending");
-    return false;
-  }
-  pending_.clear();
-  return true;
+  std::lock_guard io(io_);
+  return SaveLocked();
 }
 
-int SettingsStore::WritePending() {
-  auto step = [this](sqlite3_stmt* statement) {
-    int code = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    return code == SQLITE_DONE ? SQLITE_OK : code;
-  };
+bool SettingsStore::SaveLocked() {
+  // 1. Take the batch; writes that arrive while it is on its way wait for the next one.
+  std::vector<StoreFile::Change> changes;
+  std::vector<std::uint64_t> serials;
+  bool deleteAll = false;
+  std::uint64_t deleteAllSerial = 0;
+  Clock::time_point taken;
+  {
+    std::lock_guard lock(mutex_);
+    taken = Now();
+    if (!deleteAllPending_ && pending_.empty()) {
+      dirtySince_.reset();
+      return true;
+    }
+    if (!persistent_ || !storeFile_) {
+      // Kept in memory only; the error was logged when the store opened.
+      pending_.clear();
+      deleteAllPending_ = false;
+      dirtySince_.reset();
+      return true;
+    }
+    for (const auto& [key, change] : pending_) {
+      changes.push_back({key, change.value, change.base, RuleFor(key)});
+      serials.push_back(change.serial);
+    }
+    deleteAll = deleteAllPending_;
+    deleteAllSerial = deleteAllSerial_;
+  }
 
-  int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (code == SQLITE_OK && deleteAllPending_) code = step(deleteAll_);
-  for (auto entry = pending_.begin(); code == SQLITE_OK && entry != pending_.end(); ++entry) {
-    const auto& [key, value] = *entry;
-    sqlite3_stmt* statement = value ? upsert_ : deleteOne_;
-    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (value) {
-      if (const auto* number = std::get_if<std::int32_t>(&*value)) {
-        sqlite3_bind_int(statement, 2, *number);
-      } else if (const auto* real = std::get_if<float>(&*value)) {
-        sqlite3_bind_double(statement, 2, *real);
-      } else {
-        const auto& text = std::get<std::string>(*value);
-        sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  // 2. Write it.
+  std::optional<ValueMap> others;
+  int code = storeFile_->Write(deleteAll, changes, others);
+  if (StoreFile::IsCorruption(code)) {
+    // The file went bad under us. Everything the store holds is in memory, so set the file
+    // aside and write all of it into a fresh one.
+    if (!storeFile_->ReplaceDamaged("became unreadable while saving (" + std::string(sqlite3_errstr(code)) + ")")) {
+      storeFile_.reset();
+      persistent_ = false;
+      return false;
+    }
+    changes.clear();
+    serials.clear();
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& [key, value] : values_) {
+        auto entry = pending_.find(key);
+        changes.push_back({key, value, std::nullopt, MergeRule::Latest});
+        serials.push_back(entry == pending_.end() ? 0 : entry->second.serial);
       }
     }
-    code = step(statement);
+    others.reset();
+    // The fresh file holds only what this store holds, so a DeleteAll on its way is done too.
+    deleteAll = true;
+    code = storeFile_->Write(false, changes, others);
   }
-  if (code == SQLITE_OK) code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (code != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  return code;
+  if (code != SQLITE_OK) {
+    if (!saveFailing_)
+      Log::Error("settings store " + file_.string() + ": cannot save (" + sqlite3_errstr(code) +
+                 "); the changes stay pending");
+    saveFailing_ = true;
+    return false;
+  }
+  if (saveFailing_) Log::Info("settings store " + file_.string() + ": saving works again");
+  saveFailing_ = false;
+
+  // 3. Settle: what was written is what the file holds now; later writes stay pending.
+  std::lock_guard lock(mutex_);
+  if (deleteAll && deleteAllSerial_ == deleteAllSerial) deleteAllPending_ = false;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    auto entry = pending_.find(changes[i].key);
+    if (entry == pending_.end()) continue;
+    if (entry->second.serial != serials[i]) {
+      entry->second.base = changes[i].value;
+      continue;
+    }
+    if (changes[i].value) {
+      values_.insert_or_assign(changes[i].key, *changes[i].value);
+    } else {
+      values_.erase(changes[i].key);
+    }
+    pending_.erase(entry);
+  }
+  if (others) TakeUpOthers(*others);
+  // Whatever is still pending was written after the batch was taken.
+  if (pending_.empty() && !deleteAllPending_) {
+    dirtySince_.reset();
+  } else {
+    dirtySince_ = taken;
+  }
+  return true;
 }
 
 }  // namespace murkwell

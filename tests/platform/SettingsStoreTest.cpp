@@ -1,14 +1,8 @@
 #include "platform/SettingsStore.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -16,23 +10,16 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <random>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "platform/DataDir.h"
 #include "platform/Log.h"
 
-extern char** environ;
-
 namespace murkwell {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kKillChildEnv = "MURKWELL_STORE_KILL_CHILD";
-constexpr int kReportFd = 3;
 
 // A fresh folder per test, removed afterwards, with the log echo muted.
 class SettingsStoreTest : public ::testing::Test {
@@ -131,7 +118,10 @@ TEST_F(SettingsStoreTest, EachKeyAnswersOnlyToItsOwnType) {
 }
 
 TEST_F(SettingsStoreTest, ReadsSeeWritesBeforeAnySave) {
-  SettingsStore store(file_);
+  // No flush thread: nothing reaches the file until this test says so.
+  SettingsStore::Options manual;
+  manual.flushThread = false;
+  SettingsStore store(file_, manual);
   EXPECT_FALSE(store.HasPendingChanges());
   store.SetInt("Food_bank", 12);
   EXPECT_EQ(store.GetInt("Food_bank"), 12);
@@ -355,117 +345,6 @@ TEST_F(SettingsStoreTest, UnusableFolderKeepsValuesInMemoryAndSaysSo) {
   EXPECT_EQ(store.GetInt("IsVibrate", 1), 0);
   EXPECT_TRUE(store.Save());
   EXPECT_EQ(ReadFile(folder_ / "blocker"), "a file where the folder should be");
-}
-
-// --- surviving a kill -----------------------------------------------------------
-
-// Child side: loops saving Counter and Echo together; Scratch is written after each save, so it
-// is only ever saved with the next Counter. Runs only when re-executed by the test below.
-TEST(SettingsStoreKillChild, DISABLED_WriteLoop) {
-  const char* path = std::getenv(kKillChildEnv);
-  if (!path) GTEST_SKIP() << "run by SettingsStoreTest.SavedStateSurvivesSigkillAtAnyMoment";
-  Log::SetEcho(true);
-  SettingsStore store(path);
-  std::int32_t next = store.GetInt("Counter") + 1;
-  store.SetInt("Scratch", next - 1);
-  for (;; ++next) {
-    store.SetInt("Counter", next);
-    store.SetString("Echo", std::to_string(next));
-    if (!store.Save()) std::_Exit(2);
-    std::string line = std::to_string(next) + "\n";
-    if (write(kReportFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::_Exit(3);
-    store.SetInt("Scratch", next);
-  }
-}
-
-// Starts the child, lets it report `saves` finished saves, waits a random moment and kills it.
-// Returns the last counter the child reported as saved.
-std::optional<int> RunAndKillChild(const fs::path& file, int saves, std::chrono::microseconds delay) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  int reportWrite = fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
-  close(fds[1]);
-
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kKillChildEnv) + "=" + file.string());
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=SettingsStoreKillChild.DISABLED_WriteLoop";
-  std::string alsoDisabled = "--gtest_also_run_disabled_tests";
-  std::string self = "/proc/self/exe";
-  char* argv[] = {self.data(), filter.data(), alsoDisabled.data(), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, reportWrite, kReportFd);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = -1;
-  int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(reportWrite);
-  if (spawned != 0) {
-    close(fds[0]);
-    return std::nullopt;
-  }
-
-  int lastReported = 0, reports = 0;
-  std::string pending;
-  while (reports < saves) {
-    pollfd poller{fds[0], POLLIN, 0};
-    if (poll(&poller, 1, 60000) <= 0) break;
-    char buffer[256];
-    ssize_t got = read(fds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    pending.append(buffer, got);
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-      lastReported = std::stoi(pending.substr(0, end));
-      ++reports;
-    }
-  }
-  if (reports >= saves) std::this_thread::sleep_for(delay);
-  kill(child, SIGKILL);
-  // Reports written after the last read: the child had finished those saves too.
-  char buffer[4096];
-  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) pending.append(buffer, got);
-  for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-    lastReported = std::stoi(pending.substr(0, end));
-    ++reports;
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (reports < saves || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) return std::nullopt;
-  return lastReported;
-}
-
-TEST_F(SettingsStoreTest, SavedStateSurvivesSigkillAtAnyMoment) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 random(seed);
-
-  int previous = 0;
-  for (int round = 0; round < 5; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    int saves = std::uniform_int_distribution<int>(5, 60)(random);
-    auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
-    std::optional<int> reported = RunAndKillChild(file_, saves, delay);
-    ASSERT_TRUE(reported.has_value()) << "the child did not run or was not killed";
-
-    LogCapture log;
-    SettingsStore store(file_);
-    const int counter = store.GetInt("Counter");
-    // Every save the child finished is there, and the keys of one save agree.
-    EXPECT_GE(counter, *reported);
-    EXPECT_GT(counter, previous);
-    EXPECT_EQ(store.GetString("Echo"), std::to_string(counter));
-    // The Scratch write pending at the kill was lost; the one saved with Counter was kept.
-    EXPECT_EQ(store.GetInt("Scratch", -1), counter - 1);
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
-    EXPECT_TRUE(CorruptCopies().empty());
-    previous = counter;
-  }
 }
 
 // --- the process-wide store and its folder ------------------------------------

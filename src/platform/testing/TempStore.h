@@ -10,6 +10,19 @@
 
 namespace murkwell {
 
+// A fresh temporary folder, removed with everything in it when this goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 class TempStore {
  public:
   TempStore();
