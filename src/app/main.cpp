@@ -25,15 +25,12 @@
 #include "platform/Random.h"
 #include "platform/Screen.h"
 #include "platform/Trace.h"
+#include "platform/data/AssetScenes.h"
 #include "platform/device/Services.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
-#if __has_include("platform/data/AssetScenes.h")
-#include "platform/data/AssetScenes.h"
-#define MURKWELL_HAVE_ASSET_SCENES 1
-#endif
 #if MURKWELL_HAVE_DESKTOP_SERVICES
 #include "platform/sdl/audio/DesktopServices.h"
 #endif
@@ -183,12 +180,16 @@ int main(int argc, char** argv) {
     Log::Info("murkwell " + std::string(GameVersion()) + ", seed " + std::to_string(seed) +
               (window ? ", renderer " + window->rendererName() : std::string(", headless")));
 
-#ifdef MURKWELL_HAVE_ASSET_SCENES
     InstallAssetScenes(engine);
-#endif
     RegisterDemoScene(engine);
     // The services object exists before the first scene, whichever scene that is.
     AdsvertMachine::CreateSelf();
+    if (o.stage && !engine.HasScene(SceneName::GAME(*o.stage))) {
+      std::fprintf(stderr, "murkwell: --stage %d: there is no such stage yet (no scene %s)\n", *o.stage,
+                   SceneName::GAME(*o.stage).c_str());
+      Trace::Stop();
+      return 1;
+    }
     if (o.stage) CommonDefine::SetCurrentStage(*o.stage);
     Autoplay* bot = nullptr;
     if (o.autoplay) {

@@ -20,9 +20,10 @@ struct ProgramRun {
   std::string output;
 };
 
-// Runs the built program with `args` (stdout and stderr together).
+// Runs the built program with `args` (stdout and stderr together). A run that hangs is stopped
+// after a minute and reads as status 124.
 ProgramRun Murkwell(const std::string& args) {
-  std::string cmd = std::string(MURKWELL_BINARY_DIR) + "/murkwell " + args + " 2>&1";
+  std::string cmd = "timeout 60 " + std::string(MURKWELL_BINARY_DIR) + "/murkwell " + args + " 2>&1";
   ProgramRun r;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return r;
@@ -94,4 +95,20 @@ TEST(Program, AHeadlessTapOnTheDemoButtonPlaysItsSound) {
   EXPECT_EQ(bad.status, 2);
   std::filesystem::remove(trace);
   std::filesystem::remove_all(Temp("tapdata"));
+}
+
+TEST(Program, AStageWithNoSceneIsRefusedAtOnce) {
+  int missing = 1;
+  while (missing <= 60 && std::filesystem::exists(std::filesystem::path(MURKWELL_ASSETS_DIR) / "scenes" /
+                                                   ("Game_" + std::to_string(missing) + ".json")))
+    ++missing;
+  if (missing > 60) GTEST_SKIP() << "every stage is authored";
+  for (const char* mode : {"", " --autoplay"}) {
+    ProgramRun run = Murkwell("--headless --stage " + std::to_string(missing) + mode + " --seed 1 --data-dir " +
+                              Temp("nostage").string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Game_" + std::to_string(missing)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\"result\""), std::string::npos) << "no verdict for a stage never played";
+  }
+  std::filesystem::remove_all(Temp("nostage"));
 }
