@@ -95,16 +95,22 @@ std::string LastStep(const std::string& path) {
 // --- files ------------------------------------------------------------------------------------
 
 std::shared_ptr<const AssetDocument> ReadAssetDocument(const std::filesystem::path& file, std::string resource) {
-  auto doc = std::make_shared<AssetDocument>();
-  doc->resource = std::move(resource);
-  doc->display = DisplayPath(file);
+  std::string display = DisplayPath(file);
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(doc->display, "", std::string("can't be read: ") + std::strerror(errno));
+  if (!in) throw DataError(display, "", std::string("can't be read: ") + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw DataError(doc->display, "", "can't be read");
+  if (in.bad()) throw DataError(display, "", "can't be read");
+  return ParseAssetDocument(text.str(), std::move(display), std::move(resource));
+}
+
+std::shared_ptr<const AssetDocument> ParseAssetDocument(const std::string& text, std::string display,
+                                                        std::string resource) {
+  auto doc = std::make_shared<AssetDocument>();
+  doc->resource = std::move(resource);
+  doc->display = std::move(display);
   try {
-    doc->json = ParseNestingLimited(text.str(), doc->display);
+    doc->json = ParseNestingLimited(text, doc->display);
   } catch (const Json::exception& e) {
     // Keep the library's "parse error at line L, column C: ..." (or "number overflow parsing
     // '1e400'") and drop its code prefix.
