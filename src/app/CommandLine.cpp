@@ -123,6 +123,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--trace", o.trace, "Write a JSON line for every sound, scene, log line... to FILE");
   cli.add_option("--stage", o.stage, "Play stage N (stored as the current stage) in the game scene")
       ->check(CLI::Range(1, CommonDefine::Max_Stage));
+  std::string mode = "normal";
+  cli.add_option("--mode", mode, "How --stage is played: normal or timeattack")
+      ->check(CLI::IsMember({"normal", "timeattack"}))
+      ->needs("--stage");
   cli.add_option("--tap", taps, "Tap the screen at X,Y (pixels from the top-left) after SECONDS: X,Y@SECONDS");
   cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
       ->needs("--stage");
@@ -134,6 +138,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     return status == 0 ? 0 : kRefused;
   }
 
+  o.timeAttack = mode == "timeattack";
   if (!size.empty() && !ParseSize(size, o.width, o.height))
     return Refuse("--size", "WxH in pixels, each side 16 to 8192 (like 1334x750)", size);
   if (!seed.empty()) {

@@ -30,6 +30,7 @@ struct Options {
   std::string screenshot;
   std::string trace;
   std::optional<int> stage;
+  bool timeAttack = false;  // --mode timeattack: the stage is played against the clock
   bool autoplay = false;
   std::vector<Tap> taps;
 };

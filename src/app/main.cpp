@@ -50,7 +50,7 @@ constexpr const char* kDemoScene = "Demo";
 // use has it, else the demo.
 std::string FirstScene(const Options& o, const Engine& engine) {
   if (!o.scene.empty()) return o.scene;
-  if (o.stage) return SceneName::GAMESCENE;
+  if (o.stage) return o.timeAttack ? SceneName::GAMESCENE_ATTACK : SceneName::GAMESCENE;
   return engine.HasScene(kFirstScene) ? kFirstScene : kDemoScene;
 }
 
@@ -127,10 +127,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (o.stage) CommonDefine::SetCurrentStage(*o.stage);
+    if (o.timeAttack) AdsvertMachine::Instance()->CurrentGameMode = GameMode::TimeAttack;
     Autoplay* bot = nullptr;
     if (o.autoplay) {
       bot = static_cast<Autoplay*>(
-          &engine.AdoptModule(std::make_unique<Autoplay>(*o.stage, "normal", seed), Autoplay::kModuleOrder));
+          &engine.AdoptModule(std::make_unique<Autoplay>(*o.stage, o.timeAttack ? "timeattack" : "normal", seed), Autoplay::kModuleOrder));
     }
     std::string first = FirstScene(o, engine);
     if (!engine.LoadSceneNow(first)) {

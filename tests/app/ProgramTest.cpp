@@ -189,3 +189,16 @@ TEST(Program, AStageThatCannotBeReadIsRefusedAtOnce) {
   EXPECT_EQ(run.output.find("\"result\""), std::string::npos) << "no verdict for a stage never played";
   std::filesystem::remove_all(Temp("unread"));
 }
+
+TEST(Program, TimeAttackPlaysTheStageInTheAttackScene) {
+  auto trace = Temp("attack.jsonl");
+  ProgramRun run = Murkwell("--headless --stage 1 --mode timeattack --frames 30 --seed 2 --trace " + trace.string() +
+                            " --data-dir " + Temp("attack").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(SceneLoads(trace, "GameScene_Attack"), 1);
+  EXPECT_EQ(SceneLoads(trace, "GameScene"), 0);
+  ProgramRun alone = Murkwell("--headless --mode timeattack --frames 1");
+  EXPECT_EQ(alone.status, 2) << "a mode needs a stage";
+  std::filesystem::remove(trace);
+  std::filesystem::remove_all(Temp("attack"));
+}
