@@ -1,7 +1,5 @@
 // murkwell: the program. Reads the command line, picks the backends (a window with sound, or
 // headless), loads the first scene and runs the frame loop.
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -9,12 +7,12 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "core/CommonDefine.h"
 #include "core/Names.h"
@@ -26,15 +24,12 @@
 #include "platform/Random.h"
 #include "platform/Screen.h"
 #include "platform/Trace.h"
+#include "platform/data/AssetScenes.h"
 #include "platform/device/Services.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
-#if __has_include("platform/data/AssetScenes.h")
-#include "platform/data/AssetScenes.h"
-#define MURKWELL_HAVE_ASSET_SCENES 1
-#endif
 #if MURKWELL_HAVE_DESKTOP_SERVICES
 #include "platform/sdl/audio/DesktopServices.h"
 #endif
@@ -52,49 +47,6 @@ constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr const char* kFirstScene = "LoadingScene";
 constexpr const char* kDemoScene = "Demo";
 
-struct Options {
-  std::string dataDir;
-  std::string size;
-  bool fullscreen = false;
-  bool headless = false;
-  std::optional<std::uint64_t> seed;
-  std::string scene;
-  std::optional<double> seconds;
-  std::optional<long long> frames;
-  std::string screenshot;
-  std::string trace;
-  std::optional<int> stage;
-  bool autoplay = false;
-  std::vector<std::string> taps;
-};
-
-// A scripted tap: a press at a screen point (pixels from the top-left corner, as in a
-// screenshot) at a moment of the run, let go a frame later.
-struct Tap {
-  float x = 0, y = 0;
-  double at = 0;
-  bool pressed = false, done = false;
-};
-
-bool ParseTap(const std::string& text, Tap& tap) {
-  std::smatch m;
-  static const std::regex kTap(R"((\d+(?:\.\d+)?),(\d+(?:\.\d+)?)(?:@(\d+(?:\.\d+)?))?)");
-  if (!std::regex_match(text, m, kTap)) return false;
-  tap.x = std::stof(m[1]);
-  tap.y = std::stof(m[2]);
-  tap.at = m[3].matched ? std::stod(m[3]) : 0.0;
-  return true;
-}
-
-bool ParseSize(const std::string& text, int& w, int& h) {
-  std::smatch m;
-  static const std::regex kSize(R"((\d{2,5})[xX](\d{2,5}))");
-  if (!std::regex_match(text, m, kSize)) return false;
-  w = std::stoi(m[1]);
-  h = std::stoi(m[2]);
-  return w >= 16 && h >= 16;
-}
-
 // SIGINT and SIGTERM end the run the way closing the window does, through the end of the frame
 // loop, so the settings are saved on the way out. A second one ends it at once.
 volatile std::sig_atomic_t quitSignal = 0;
@@ -103,53 +55,36 @@ void OnQuitSignal(int signal) {
   std::signal(signal, SIG_DFL);
 }
 
-// The first scene: the one asked for, else the game's loading screen when its data is there,
-// else the demo.
-std::string FirstScene(const Options& o) {
+// The first scene: the one asked for, else the game's loading screen when the assets folder in
+// use has it, else the demo.
+std::string FirstScene(const Options& o, const Engine& engine) {
   if (!o.scene.empty()) return o.scene;
-  if (o.stage) return SceneName::GAMESCENE;
-  std::error_code ec;
-  if (fs::exists(fs::path(MURKWELL_ASSETS_DIR) / "scenes" / (std::string(kFirstScene) + ".json"), ec)) return kFirstScene;
-  return kDemoScene;
+  if (o.stage) return o.timeAttack ? SceneName::GAMESCENE_ATTACK : SceneName::GAMESCENE;
+  return engine.HasScene(kFirstScene) ? kFirstScene : kDemoScene;
+}
+
+// A stage asked for on the command line is there and reads without a fault; else says why.
+bool StageCanBePlayed(int stage) {
+  const std::string scene = SceneName::GAME(stage);
+  if (!AssetSceneExists(scene)) {
+    std::fprintf(stderr, "murkwell: --stage %d: there is no such stage yet (no scene %s)\n", stage, scene.c_str());
+    return false;
+  }
+  if (!ReadAssetScene(scene)) {
+    std::fprintf(stderr, "murkwell: --stage %d: the scene %s can't be read (the reason is logged above)\n", stage,
+                 scene.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
-  CLI::App cli{"Murkwell: a fish-eat-fish arcade game.", "murkwell"};
-  cli.set_version_flag("--version", std::string("murkwell ") + GameVersion());
-  cli.add_option("--data-dir", o.dataDir, "Folder for the saved progress and screenshots");
-  cli.add_option("--size", o.size, "Window (or headless screen) size in pixels, WxH")->default_str("1334x750");
-  cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
-  cli.add_flag("--headless", o.headless, "No window and no sound device; fixed 1/60 s frames");
-  cli.add_option("--seed", o.seed, "Seed of the random generator (a run is repeatable from it)");
-  cli.add_option("--scene", o.scene, "Scene to start in (default: LoadingScene when present, else Demo)");
-  auto* secondsOpt = cli.add_option("--seconds", o.seconds, "Quit after this many seconds")->check(CLI::PositiveNumber);
-  cli.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::PositiveNumber)->excludes(secondsOpt);
-  cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to FILE on quit");
-  cli.add_option("--trace", o.trace, "Write a JSON line for every sound, scene, log line... to FILE");
-  cli.add_option("--stage", o.stage, "Play stage N (stored as the current stage) in the game scene")
-      ->check(CLI::Range(1, CommonDefine::Max_Stage));
-  cli.add_option("--tap", o.taps, "Tap the screen at X,Y (pixels from the top-left) after SECONDS: X,Y@SECONDS");
-  cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
-      ->needs("--stage");
-  CLI11_PARSE(cli, argc, argv);
-
-  int width = 0, height = 0;
-  if (!o.size.empty() && !ParseSize(o.size, width, height)) {
-    std::fprintf(stderr, "murkwell: --size: expected WxH in pixels (like 1334x750), got '%s'\n", o.size.c_str());
-    return 2;
-  }
-  std::vector<Tap> taps;
-  for (const std::string& text : o.taps) {
-    Tap tap;
-    if (!ParseTap(text, tap)) {
-      std::fprintf(stderr, "murkwell: --tap: expected X,Y or X,Y@SECONDS, got '%s'\n", text.c_str());
-      return 2;
-    }
-    taps.push_back(tap);
-  }
+  if (auto status = ParseCommandLine(argc, argv, o)) return *status;
+  const int width = o.width, height = o.height;
+  std::vector<Tap>& taps = o.taps;
   if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
   std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
   Random::Seed(seed);
@@ -192,19 +127,22 @@ int main(int argc, char** argv) {
     Log::Info("murkwell " + std::string(GameVersion()) + ", seed " + std::to_string(seed) +
               (window ? ", renderer " + window->rendererName() : std::string(", headless")));
 
-#ifdef MURKWELL_HAVE_ASSET_SCENES
     InstallAssetScenes(engine);
-#endif
     RegisterDemoScene(engine);
     // The services object exists before the first scene, whichever scene that is.
     AdsvertMachine::CreateSelf();
+    if (o.stage && !StageCanBePlayed(*o.stage)) {
+      Trace::Stop();
+      return 1;
+    }
     if (o.stage) CommonDefine::SetCurrentStage(*o.stage);
+    if (o.timeAttack) AdsvertMachine::Instance()->CurrentGameMode = GameMode::TimeAttack;
     Autoplay* bot = nullptr;
     if (o.autoplay) {
       bot = static_cast<Autoplay*>(
-          &engine.AdoptModule(std::make_unique<Autoplay>(*o.stage, "normal", seed), Autoplay::kModuleOrder));
+          &engine.AdoptModule(std::make_unique<Autoplay>(*o.stage, o.timeAttack ? "timeattack" : "normal", seed), Autoplay::kModuleOrder));
     }
-    std::string first = FirstScene(o);
+    std::string first = FirstScene(o, engine);
     if (!engine.LoadSceneNow(first)) {
       std::fprintf(stderr, "murkwell: no scene named '%s' could be loaded\n", first.c_str());
       Trace::Stop();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/EnumBounds.h"
+
 namespace murkwell {
 
 enum class FishSize : std::int32_t { Small = 0, Normal = 1, Big = 2, Monster = 3 };
@@ -43,6 +45,20 @@ enum class EVibrationType : std::int32_t {
   Warning = 5,
   Selection = 6,
 };
+
+// The values each one may take in an authored file.
+constexpr EnumBounds<FishSize> FieldBounds(FishSize) { return {FishSize::Small, FishSize::Monster}; }
+constexpr EnumBounds<ItemType> FieldBounds(ItemType) { return {ItemType::None, ItemType::FishBait}; }
+constexpr EnumBounds<ControlType> FieldBounds(ControlType) { return {ControlType::JoySticks, ControlType::Swipe}; }
+constexpr EnumBounds<JoystickSpeed> FieldBounds(JoystickSpeed) { return {JoystickSpeed::Slow, JoystickSpeed::Fast}; }
+constexpr EnumBounds<GameMode> FieldBounds(GameMode) { return {GameMode::Normal, GameMode::TimeAttack}; }
+constexpr EnumBounds<BonusStageType> FieldBounds(BonusStageType) {
+  return {BonusStageType::EatFish, BonusStageType::AttackModeStage};
+}
+constexpr EnumBounds<RewardType> FieldBounds(RewardType) { return {RewardType::Normal, RewardType::ItemShield}; }
+constexpr EnumBounds<EVibrationType> FieldBounds(EVibrationType) {
+  return {EVibrationType::VibrateSuperLight_Peek, EVibrationType::Selection};
+}
 
 template <class E>
 constexpr std::int32_t ToInt(E value) {

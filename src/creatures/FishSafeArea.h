@@ -8,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
@@ -20,6 +21,7 @@ class FishSafeArea : public ComponentOf<FishSafeArea> {
   static constexpr const char* kTypeName = "FishSafeArea";
 
   enum class Reaction : std::int32_t { Run = 0, Defense = 1, Attack = 2 };
+  friend constexpr EnumBounds<Reaction> FieldBounds(Reaction) { return {Reaction::Run, Reaction::Attack}; }
 
   Ref<Fish> _fish;                      // object data: the owning fish
   bool _isOnDefenseState = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Component.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
@@ -18,6 +19,7 @@ class IphoneXSupport final : public ComponentOf<IphoneXSupport> {
     SetScaleBigger = 3,
     ScaleDowniPad = 4,
   };
+  friend constexpr EnumBounds<SupportType> FieldBounds(SupportType) { return {SupportType::RaiseUpPositionY, SupportType::ScaleDowniPad}; }
 
   SupportType _supportType = SupportType::RaiseUpPositionY;
   float _factorForIPhoneX = 1;  // a factor for RaiseUpPositionY; the local y for ScaleDowniPad

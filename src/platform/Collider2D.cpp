@@ -90,7 +90,7 @@ void BoxCollider2D::GetShape(ColliderShape& out) const {
 
 void BoxCollider2D::DeclareFields(FieldVisitor& f) {
   Collider2D::DeclareFields(f);
-  f.Field("size", size);
+  f.Field("size", size, Limits::AtLeast(0));
 }
 
 void CircleCollider2D::GetShape(ColliderShape& out) const {
@@ -102,7 +102,7 @@ void CircleCollider2D::GetShape(ColliderShape& out) const {
 
 void CircleCollider2D::DeclareFields(FieldVisitor& f) {
   Collider2D::DeclareFields(f);
-  f.Field("radius", radius);
+  f.Field("radius", radius, Limits::AtLeast(0));
 }
 
 void PolygonCollider2D::GetShape(ColliderShape& out) const {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
@@ -23,6 +24,7 @@ enum class Ease {
   InElastic, OutElastic, InOutElastic,
   InBounce, OutBounce, InOutBounce,
 };
+constexpr EnumBounds<Ease> FieldBounds(Ease) { return {Ease::Linear, Ease::InOutBounce}; }
 
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
 inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;

@@ -519,6 +519,11 @@ void Engine::RegisterScene(std::string name, std::function<void(Scene&)> build) 
   codeScenes_.emplace_back(std::move(name), std::move(build));
 }
 
+bool Engine::HasScene(const std::string& name) const {
+  if (std::any_of(codeScenes_.begin(), codeScenes_.end(), [&](const auto& e) { return e.first == name; })) return true;
+  return sceneCatalogue_ && sceneCatalogue_(name);
+}
+
 std::shared_ptr<PreparedScene> Engine::Prepare(const std::string& name) const {
   for (auto& [n, build] : codeScenes_)
     if (n == name) return std::make_shared<CodeScene>(build);

@@ -79,6 +79,8 @@ class PreparedScene {
 // Reads a scene by name. Runs on a worker thread for asynchronous loads, so it must only read
 // files; it returns nullptr (after logging why) when the scene can't be read.
 using SceneSource = std::function<std::shared_ptr<PreparedScene>(const std::string& name)>;
+// Answers whether the scene source has a scene of that name, without reading it. Any thread.
+using SceneCatalogue = std::function<bool(const std::string& name)>;
 
 class Engine {
  public:
@@ -117,7 +119,13 @@ class Engine {
   Scene* GetSceneByName(std::string_view name) const;
   // An empty scene added to the loaded ones; the first becomes the active scene.
   Scene& CreateScene(std::string name);
-  void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
+  void SetSceneSource(SceneSource source, SceneCatalogue catalogue = {}) {
+    sceneSource_ = std::move(source);
+    sceneCatalogue_ = std::move(catalogue);
+  }
+  // True when a scene of that name is registered in code or the scene source's catalogue has
+  // it. Only looks: a scene that exists may still be refused when it is read.
+  bool HasScene(const std::string& name) const;
   // Registers a scene built in code (tests, the demo); it wins over the scene source.
   void RegisterScene(std::string name, std::function<void(Scene&)> build);
   // Loads at the end of this frame (step 6).
@@ -203,6 +211,7 @@ class Engine {
   Scene* active_ = nullptr;
   int nextSceneHandle_ = 1;
   SceneSource sceneSource_;
+  SceneCatalogue sceneCatalogue_;
   std::vector<std::pair<std::string, std::function<void(Scene&)>>> codeScenes_;
   std::vector<Component*> registered_;
   std::vector<Component*> unstarted_;

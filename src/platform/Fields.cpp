@@ -6,6 +6,21 @@
 
 namespace murkwell {
 
+std::string Limits::Describe() const {
+  auto number = [](double v) {
+    std::string text = std::to_string(v);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  };
+  const bool open = low == -std::numeric_limits<double>::infinity();
+  const bool unbounded = high == std::numeric_limits<double>::infinity();
+  if (open && unbounded) return {};
+  if (open) return "at most " + number(high);
+  if (unbounded) return (lowExcluded ? "above " : "at least ") + number(low);
+  return (lowExcluded ? "above " + number(low) + " and up to " : "from " + number(low) + " to ") + number(high);
+}
+
 GameObject* TemplateRef::Get() const { return path.empty() ? nullptr : Resources::Load(path); }
 
 namespace {

@@ -9,15 +9,24 @@
 //     f.Field("EatArea", EatArea);         // Ref<FishEatArea>: an object or component in the same file
 //     f.Field("Bubble", BubbleTemplate);   // TemplateRef: an object template by resource path
 //     f.Field("Rows", Rows);               // std::vector<BalanceInfo>, BalanceInfo has DeclareFields
+//     f.Field("Radius", Radius, Limits::AtLeast(0));  // the values a number may take
 //   }
+//
+// Limits. A number field may say which values it takes, where it is declared; the loader refuses
+// a file with any other value. Every float (alone or in a vector or colour) must be finite and
+// fit a float whatever its limits. An enumeration takes the values from its first to its last
+// enumerator, declared once next to the enumeration:
+//   constexpr EnumBounds<FishSize> FieldBounds(FishSize) { return {FishSize::Small, FishSize::Monster}; }
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "platform/EnumBounds.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 
@@ -25,6 +34,22 @@ namespace murkwell {
 
 class GameObject;
 class Component;
+
+// The values a number field takes: low..high, low itself left out when `lowExcluded`.
+struct Limits {
+  double low = -std::numeric_limits<double>::infinity();
+  double high = std::numeric_limits<double>::infinity();
+  bool lowExcluded = false;
+
+  static constexpr Limits Any() { return {}; }
+  static constexpr Limits AtLeast(double v) { return {v, std::numeric_limits<double>::infinity(), false}; }
+  static constexpr Limits Above(double v) { return {v, std::numeric_limits<double>::infinity(), true}; }
+  static constexpr Limits Between(double lo, double hi) { return {lo, hi, false}; }
+
+  constexpr bool Holds(double v) const { return (lowExcluded ? v > low : v >= low) && v <= high; }
+  // How a message says it: "at least 0", "above 0", "from 0 to 3"; empty for Any().
+  std::string Describe() const;
+};
 
 // An object template named by its resource path ("Prefaps/Shield"), loaded on first use.
 struct TemplateRef {
@@ -55,10 +80,10 @@ class FieldVisitor {
   virtual ~FieldVisitor() = default;
 
   virtual void Value(const char* name, bool& v) = 0;
-  virtual void Value(const char* name, std::int32_t& v) = 0;
-  virtual void Value(const char* name, float& v) = 0;
+  virtual void Value(const char* name, std::int32_t& v, const Limits& limits) = 0;
+  virtual void Value(const char* name, float& v, const Limits& limits) = 0;
   virtual void Value(const char* name, std::string& v) = 0;
-  virtual void Value(const char* name, Vector2& v) = 0;
+  virtual void Value(const char* name, Vector2& v, const Limits& limits) = 0;  // both coordinates
   virtual void Value(const char* name, Vector3& v) = 0;
   virtual void Value(const char* name, Color& v) = 0;
   virtual void Value(const char* name, TemplateRef& v) = 0;
@@ -74,10 +99,10 @@ class FieldVisitor {
 
   // --- the typed front door used by DeclareFields -----------------------------------
   void Field(const char* name, bool& v) { Value(name, v); }
-  void Field(const char* name, std::int32_t& v) { Value(name, v); }
-  void Field(const char* name, float& v) { Value(name, v); }
+  void Field(const char* name, std::int32_t& v, const Limits& limits = Limits::Any()) { Value(name, v, limits); }
+  void Field(const char* name, float& v, const Limits& limits = Limits::Any()) { Value(name, v, limits); }
   void Field(const char* name, std::string& v) { Value(name, v); }
-  void Field(const char* name, Vector2& v) { Value(name, v); }
+  void Field(const char* name, Vector2& v, const Limits& limits = Limits::Any()) { Value(name, v, limits); }
   void Field(const char* name, Vector3& v) { Value(name, v); }
   void Field(const char* name, Color& v) { Value(name, v); }
   void Field(const char* name, TemplateRef& v) { Value(name, v); }
@@ -86,8 +111,10 @@ class FieldVisitor {
   template <class E>
     requires std::is_enum_v<E>
   void Field(const char* name, E& v) {
+    static_assert(requires { FieldBounds(E{}); }, "declare FieldBounds(E) next to the enumeration (see Limits)");
+    constexpr EnumBounds<E> bounds = FieldBounds(E{});
     auto raw = static_cast<std::int32_t>(v);
-    Value(name, raw);
+    Value(name, raw, Limits::Between(static_cast<std::int32_t>(bounds.first), static_cast<std::int32_t>(bounds.last)));
     v = static_cast<E>(raw);
   }
 
@@ -134,10 +161,10 @@ class FieldVisitor {
 class FieldWalker : public FieldVisitor {
  public:
   void Value(const char*, bool&) override {}
-  void Value(const char*, std::int32_t&) override {}
-  void Value(const char*, float&) override {}
+  void Value(const char*, std::int32_t&, const Limits&) override {}
+  void Value(const char*, float&, const Limits&) override {}
   void Value(const char*, std::string&) override {}
-  void Value(const char*, Vector2&) override {}
+  void Value(const char*, Vector2&, const Limits&) override {}
   void Value(const char*, Vector3&) override {}
   void Value(const char*, Color&) override {}
   void Value(const char*, TemplateRef&) override {}

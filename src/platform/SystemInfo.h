@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/EnumBounds.h"
+
 namespace murkwell {
 
 // The platforms the game knows by name (stored as their integer in scene data).
@@ -15,6 +17,9 @@ enum class RuntimePlatform : std::int32_t {
   IPhonePlayer = 4,
   WebGLPlayer = 5,
 };
+constexpr EnumBounds<RuntimePlatform> FieldBounds(RuntimePlatform) {
+  return {RuntimePlatform::LinuxPlayer, RuntimePlatform::WebGLPlayer};
+}
 
 class SystemInfo {
  public:

@@ -581,13 +581,13 @@ bool PlayerController::ShowMermaid() {
 
 void PlayerController::DeclareFields(FieldVisitor& f) {
   f.Field("PlayerInHale", PlayerInHale);
-  f.Field("MoveSpeed", MoveSpeed);
+  f.Field("MoveSpeed", MoveSpeed, Limits::AtLeast(0));
   f.Field("_MaxSpeedItemFactor", _MaxSpeedItemFactor);
   f.Field("_playerIndex", _playerIndex);
   f.Field("_playerSize", _playerSize);
-  f.Field("_maximumExperience", _maximumExperience);
-  f.Field("_normalSize", _normalSize);
-  f.Field("_bigSize", _bigSize);
+  f.Field("_maximumExperience", _maximumExperience, Limits::Above(0));
+  f.Field("_normalSize", _normalSize, Limits::Above(0));
+  f.Field("_bigSize", _bigSize, Limits::Above(0));
   f.Field("_shouldGrowUp", _shouldGrowUp);
   f.Field("ShouldDashOverWater", ShouldDashOverWater);
   f.Field("_mermaid", _mermaid);

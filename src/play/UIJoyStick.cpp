@@ -236,7 +236,7 @@ void UIJoyStick::DeclareFields(FieldVisitor& f) {
   f.Field("scale", scale);
   f.Field("scrollWheelFactor", scrollWheelFactor);
   f.Field("restrictWithinPanel", restrictWithinPanel);
-  f.Field("ClampRadius", ClampRadius);
+  f.Field("ClampRadius", ClampRadius, Limits::Above(0));
   f.Field("ButtonDash", ButtonDash);
   f.Field("targetPosition", targetPosition);
   f.Field("strength", strength);

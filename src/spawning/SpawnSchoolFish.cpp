@@ -32,11 +32,11 @@ void SpawnSchoolFish::DeclareFields(FieldVisitor& f) {
   f.Field("_fishPrefap", _fishPrefap);
   f.Field("_offsetRandomFrom", _offsetRandomFrom);
   f.Field("_offsetRandomTo", _offsetRandomTo);
-  f.Field("_numberOfFishSchool", _numberOfFishSchool);
-  f.Field("_rangeSpawn", _rangeSpawn);
-  f.Field("_maxQuantity", _maxQuantity);
-  f.Field("_rateSpawn", _rateSpawn);
-  f.Field("_timeSpawn", _timeSpawn);
+  f.Field("_numberOfFishSchool", _numberOfFishSchool, Limits::AtLeast(0));
+  f.Field("_rangeSpawn", _rangeSpawn, Limits::AtLeast(0));
+  f.Field("_maxQuantity", _maxQuantity, Limits::AtLeast(0));
+  f.Field("_rateSpawn", _rateSpawn, Limits::AtLeast(0));
+  f.Field("_timeSpawn", _timeSpawn, Limits::AtLeast(0));
   f.Field("_shouldSpawnFirstTime", _shouldSpawnFirstTime);
   f.Field("UseBallanceList", UseBallanceList);
   f.Field("_listBalance", _listBalance);

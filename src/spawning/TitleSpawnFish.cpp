@@ -26,10 +26,10 @@ Vector3 MarkerPosition(const Ref<GameObject>& marker) {
 
 void TitleSpawnFish::DeclareFields(FieldVisitor& f) {
   f.Field("_fishPrefap", _fishPrefap);
-  f.Field("_totalQuantity", _totalQuantity);
-  f.Field("_timeSpawn", _timeSpawn);
+  f.Field("_totalQuantity", _totalQuantity, Limits::AtLeast(0));
+  f.Field("_timeSpawn", _timeSpawn, Limits::AtLeast(0));
   f.Field("_rangeSpawn", _rangeSpawn);
-  f.Field("_rateSpawn", _rateSpawn);
+  f.Field("_rateSpawn", _rateSpawn, Limits::AtLeast(0));
   f.Field("_limitLeft", _limitLeft);
   f.Field("_limitRight", _limitRight);
   f.Field("_limiTop", _limiTop);

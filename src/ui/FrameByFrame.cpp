@@ -15,6 +15,8 @@ MURKWELL_REGISTER_COMPONENT(FrameByFrame);
 
 namespace {
 constexpr const char* kFrameNumberMark = "{0}";
+// Frame numbers and steps stay far from where counting on would overflow.
+constexpr double kMostFrames = 1000000;
 
 // The frame's resource path: every {0} of the pattern replaced by the frame number.
 std::string FramePath(const std::string& pattern, int number) {
@@ -75,10 +77,10 @@ void FrameByFrame::ShowIndexFrame() {
 
 void FrameByFrame::DeclareFields(FieldVisitor& f) {
   f.Field("_stringFormat", _stringFormat);
-  f.Field("_from", _from);
-  f.Field("_to", _to);
-  f.Field("_stepIndex", _stepIndex);
-  f.Field("_interval", _interval);
+  f.Field("_from", _from, Limits::Between(-kMostFrames, kMostFrames));
+  f.Field("_to", _to, Limits::Between(-kMostFrames, kMostFrames));
+  f.Field("_stepIndex", _stepIndex, Limits::Between(0, kMostFrames));
+  f.Field("_interval", _interval, Limits::AtLeast(0));
   f.Field("_listSprite", _listSprite);
   f.Field("_isUsingIndex", _isUsingIndex);
   f.Field("_loop", _loop);

@@ -24,6 +24,7 @@
 #include "services/AdsvertMachine.h"
 #include "services/CustomVibration.h"
 #include "services/SoundManager.h"
+#include "ui/AuthoredStages.h"
 #include "ui/FishHubController.h"
 #include "ui/EffectManager.h"
 
@@ -52,6 +53,7 @@ constexpr const char* kFrenzyWord = "MADNESS";
 constexpr int kFrenzyStepsPerWord = 6;
 constexpr const char* kContinueFormat = "x";  // "x{0}"
 constexpr const char* kContinueAction = "GameUIManager.ContinueGameOverTouched";
+constexpr const char* kNextStageAction = "GameUIManager.ContinueGameClearTouched";
 
 // The ability bar runs from red at empty to yellow at two thirds.
 constexpr float kAbilityTintSpeed = 1.5f;
@@ -223,6 +225,13 @@ void GameUIManager::ShowGameOver(bool show) {
 void GameUIManager::ShowGameClear() {
   if (FishHub) FishHub->gameObject().SetActive(false);
   Show(GameClearCanvas, true);
+  // No next-stage button after the last stage there is.
+  if (!GameClearCanvas) return;
+  const bool more = CommonDefine::GetCurrentStage() < AuthoredStages::Last();
+  for (Button* button : GameClearCanvas->GetComponentsInChildren<Button>(true))
+    if (std::any_of(button->onClickActions.begin(), button->onClickActions.end(),
+                    [](const ActionBinding& b) { return b.method == kNextStageAction; }))
+      button->gameObject().SetActive(more);
 }
 
 void GameUIManager::CheckShowTutorial() {
@@ -378,6 +387,12 @@ Routine GameUIManager::ReviveAfterContinue() {
 void GameUIManager::ContinueGameClearTouched() {
   if (!CanTouch) return;
   CanTouch = false;
+  if (CommonDefine::GetCurrentStage() >= AuthoredStages::Last()) {
+    // The last stage there is: the game ends here, back on the title.
+    AdsvertMachine::LogEvent("GameClear", "AllClear", 1);
+    FadeTo(SceneName::TITLE, kNextStageFade);
+    return;
+  }
   AdsvertMachine::LogEvent("GameClear_NextStage");
   CommonDefine::SetCurrentStage(CommonDefine::GetCurrentStage() + 1);
   FadeTo(SceneName::SELECTSCENE, kNextStageFade);

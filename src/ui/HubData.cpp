@@ -32,7 +32,7 @@ Vector3 HubData::FishSize(int slot) const {
 }
 
 void HubData::DeclareFields(FieldVisitor& f) {
-  f.Field("TotalFish", TotalFish);
+  f.Field("TotalFish", TotalFish, Limits::Between(1, 4));
   f.Field("OffsetFishCheck", OffsetFishCheck);
   f.Field("Fish1Name", Fish1Name);
   f.Field("Fish2Name", Fish2Name);

@@ -1,7 +1,5 @@
 #include "ui/QuickStart.h"
 
-#include <algorithm>
-
 #include "core/AudiosName.h"
 #include "core/CommonDefine.h"
 #include "core/LoadingManager.h"
@@ -12,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "services/AdsvertMachine.h"
 #include "services/SoundManager.h"
+#include "ui/AuthoredStages.h"
 
 namespace murkwell {
 
@@ -23,7 +22,7 @@ namespace {
 constexpr float kHomeFade = 0.2f;
 
 // The stage play starts: the current one, kept inside the stages that exist.
-int StageToPlay() { return std::clamp(CommonDefine::GetCurrentStage(), 1, CommonDefine::Max_Stage); }
+int StageToPlay() { return AuthoredStages::Clamp(CommonDefine::GetCurrentStage()); }
 }  // namespace
 
 void QuickStart::DeclareFields(FieldVisitor& f) { f.Field("StageLabel", StageLabel); }

@@ -20,9 +20,11 @@ struct ProgramRun {
   std::string output;
 };
 
-// Runs the built program with `args` (stdout and stderr together).
-ProgramRun Murkwell(const std::string& args) {
-  std::string cmd = std::string(MURKWELL_BINARY_DIR) + "/murkwell " + args + " 2>&1";
+// Runs the built program with `args` (stdout and stderr together). A run that hangs is stopped
+// after a minute and reads as status 124.
+// `env`: VAR=value settings for the program, or empty.
+ProgramRun Murkwell(const std::string& args, const std::string& env = "") {
+  std::string cmd = "env " + env + " timeout 60 " + std::string(MURKWELL_BINARY_DIR) + "/murkwell " + args + " 2>&1";
   ProgramRun r;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return r;
@@ -94,4 +96,109 @@ TEST(Program, AHeadlessTapOnTheDemoButtonPlaysItsSound) {
   EXPECT_EQ(bad.status, 2);
   std::filesystem::remove(trace);
   std::filesystem::remove_all(Temp("tapdata"));
+}
+
+TEST(Program, AStageWithNoSceneIsRefusedAtOnce) {
+  int missing = 1;
+  while (missing <= 60 && std::filesystem::exists(std::filesystem::path(MURKWELL_ASSETS_DIR) / "scenes" /
+                                                   ("Game_" + std::to_string(missing) + ".json")))
+    ++missing;
+  if (missing > 60) GTEST_SKIP() << "every stage is authored";
+  for (const char* mode : {"", " --autoplay"}) {
+    ProgramRun run = Murkwell("--headless --stage " + std::to_string(missing) + mode + " --seed 1 --data-dir " +
+                              Temp("nostage").string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Game_" + std::to_string(missing)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\"result\""), std::string::npos) << "no verdict for a stage never played";
+  }
+  std::filesystem::remove_all(Temp("nostage"));
+}
+
+// Each of these once crashed, hung, or quietly ran with something else; each must now stop at once
+// with a message naming the option and a failure status.
+TEST(Program, OutOfRangeOptionsAreRefusedNamingTheOption) {
+  struct Case {
+    std::string args;
+    const char* option;
+  };
+  const std::string data = " --data-dir " + Temp("refused").string();
+  const Case cases[] = {
+      {"--headless --frames 1 --tap " + std::string(40, '9') + ",1", "--tap"},
+      {"--headless --frames 1 --tap 1," + std::string(50000, '1'), "--tap"},
+      {"--headless --scene Demo --seconds nan", "--seconds"},
+      {"--headless --scene Demo --seconds inf", "--seconds"},
+      {"--headless --scene Demo --frames 1 --seed -1", "--seed"},
+      {"--headless --scene Demo --frames 1 --seed 1e23", "--seed"},
+      {"--headless --scene Demo --frames 1 --size 99999x99999 --screenshot " + Temp("huge.png").string(), "--size"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = Murkwell(c.args + data);
+    SCOPED_TRACE(c.args.substr(0, 80));
+    EXPECT_EQ(run.status, 2) << run.output.substr(0, 400);
+    EXPECT_NE(run.output.find(std::string("murkwell: ") + c.option), std::string::npos) << run.output.substr(0, 400);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Temp("huge.png")));
+  std::filesystem::remove_all(Temp("refused"));
+}
+
+// An assets folder of its own (as an installed game has), given through MURKWELL_ASSETS_DIR.
+struct AssetsFolder {
+  std::filesystem::path root = Temp("assets");
+  AssetsFolder() { std::filesystem::create_directories(root / "scenes"); }
+  ~AssetsFolder() { std::filesystem::remove_all(root); }
+  void Add(const std::string& relative, const std::string& text) { std::ofstream(root / relative) << text; }
+  std::string Env() const { return "MURKWELL_ASSETS_DIR=" + root.string(); }
+};
+
+int SceneLoads(const std::filesystem::path& trace, const std::string& name) {
+  std::ifstream in(trace);
+  int n = 0;
+  for (std::string line; std::getline(in, line);)
+    n += line.find("\"kind\":\"scene\"") != std::string::npos && line.find("\"" + name + "\"") != std::string::npos;
+  return n;
+}
+
+TEST(Program, TheFirstSceneComesFromTheAssetsFolderInUse) {
+  auto trace = Temp("first.jsonl");
+  const std::string args = "--headless --frames 2 --trace " + trace.string() + " --data-dir " + Temp("first").string();
+  {
+    AssetsFolder installed;  // no loading scene in it, though the source tree has one
+    ProgramRun run = Murkwell(args, installed.Env());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(SceneLoads(trace, "Demo"), 1) << run.output;
+    EXPECT_EQ(SceneLoads(trace, "LoadingScene"), 0);
+  }
+  {
+    AssetsFolder installed;
+    installed.Add("scenes/LoadingScene.json", R"({"objects": [{"name": "Installed"}]})");
+    ProgramRun run = Murkwell(args, installed.Env());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(SceneLoads(trace, "LoadingScene"), 1) << run.output;
+  }
+  std::filesystem::remove(trace);
+  std::filesystem::remove_all(Temp("first"));
+}
+
+TEST(Program, AStageThatCannotBeReadIsRefusedAtOnce) {
+  AssetsFolder installed;
+  installed.Add("scenes/Game_1.json", R"({"objects": [{"transform": {"position": [1e39, 0]}}]})");
+  ProgramRun run =
+      Murkwell("--headless --stage 1 --autoplay --seed 3 --data-dir " + Temp("unread").string(), installed.Env());
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("Game_1.json: /objects/0/transform/position/0"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\"result\""), std::string::npos) << "no verdict for a stage never played";
+  std::filesystem::remove_all(Temp("unread"));
+}
+
+TEST(Program, TimeAttackPlaysTheStageInTheAttackScene) {
+  auto trace = Temp("attack.jsonl");
+  ProgramRun run = Murkwell("--headless --stage 1 --mode timeattack --frames 30 --seed 2 --trace " + trace.string() +
+                            " --data-dir " + Temp("attack").string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(SceneLoads(trace, "GameScene_Attack"), 1);
+  EXPECT_EQ(SceneLoads(trace, "GameScene"), 0);
+  ProgramRun alone = Murkwell("--headless --mode timeattack --frames 1");
+  EXPECT_EQ(alone.status, 2) << "a mode needs a stage";
+  std::filesystem::remove(trace);
+  std::filesystem::remove_all(Temp("attack"));
 }

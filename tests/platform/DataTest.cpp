@@ -55,6 +55,7 @@ class TestFastMover final : public ComponentOf<TestFastMover, TestMover> {
 };
 
 enum class TestSize : std::int32_t { Small = 0, Normal = 1, Big = 2 };
+constexpr EnumBounds<TestSize> FieldBounds(TestSize) { return {TestSize::Small, TestSize::Big}; }
 
 struct TestRow {
   std::int32_t Slot = 0;

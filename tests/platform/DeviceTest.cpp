@@ -58,7 +58,11 @@ TEST_F(DeviceTest, OnlyWebMailAndStoreAddressesAreOpenable) {
       {"HTTP://example.org", true},
       {"mailto:hello@example.org", true},
       {"market://details?id=org.example.murkwell", true},
-      {"https://example.org/a?x=1&y=$(id);z='q'", true},  // legal in an address; never reaches a shell
+      {"https://example.org/a?x=1&y=2", false},  // '&', '$', ';', quotes and brackets are refused
+      {"https://example.org/a?x=$(id)", false},
+      {"https://example.org/a;b", false},
+      {"https://example.org/'q'", false},
+      {"https://example.org/[1]", false},
       {"", false},
       {"https://", false},
       {"http:///path-without-host", false},
@@ -97,15 +101,15 @@ TEST_F(DeviceTest, TheOpenerGetsTheAddressAsItsOneArgument) {
                         << record.string() << ".tmp' '" << record.string() << "'\n";
   fs::permissions(opener, fs::perms::owner_all);
 
-  // Only address characters, yet a shell would run both commands in it.
+  // Characters a shell would make something of: the opener is never a shell, but the check
+  // refuses them anyway, so this goes to the backend directly.
   const std::string pwned = (root_ / "pwned").string();
   const std::string url = "https://example.org/a?x=1;touch$IFS" + pwned + "&y=$(touch$IFS" + pwned + ")'";
-  ASSERT_TRUE(IsOpenableUrl(url));
-  {
-    XdgUrlOpener open(opener.string());
-    EXPECT_TRUE(open.Open(url));
-  }  // the opener waits for its children when it goes
-  ASSERT_TRUE(fs::exists(record));
+  XdgUrlOpener open(opener.string());
+  EXPECT_TRUE(open.Open(url));
+  // The opener runs on its own; it writes down its arguments within seconds.
+  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(record)) << "the opener never ran";
   EXPECT_EQ(ReadFile(record), "1\n" + url + "\n");
   EXPECT_FALSE(fs::exists(root_ / "pwned"));
 }

@@ -239,6 +239,8 @@ TEST_F(HudMenuTest, SceneLeavingButtonsTakeOnlyTheFirstTouch) {
        [] { return CommonDefine::GetCurrentStage() - 2; }},
       {"retry", [](GameUIManager& u) { u.RetryTouched(); }, [&loads] { return loads("GameScene"); }},
   };
+  AddStage(1);  // the stages up to 3 exist: there is a stage to move on to
+  AddStage(3);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open(2);
@@ -252,6 +254,8 @@ TEST_F(HudMenuTest, SceneLeavingButtonsTakeOnlyTheFirstTouch) {
 }
 
 TEST_F(HudMenuTest, NextStageMovesOnAndRetryReloadsTheModesScene) {
+  AddStage(1);
+  AddStage(3);
   Open(2);
   hud->ContinueGameClearTouched();
   EXPECT_EQ(CommonDefine::GetCurrentStage(), 3);

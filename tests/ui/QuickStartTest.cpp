@@ -13,6 +13,8 @@ TEST(QuickStart, PlayStartsTheCurrentStageOnceAndHomeFadesToTheTitle) {
   Harness h;
   h.engine().RegisterScene("GameScene", [](Scene&) { GameObject::Create("HudRoot"); });
   h.engine().RegisterScene("Title", [](Scene&) { GameObject::Create("TitleRoot"); });
+  for (int stage = 1; stage <= CommonDefine::Max_Stage; ++stage)
+    h.engine().RegisterScene("Game_" + std::to_string(stage), [](Scene&) {});
   CommonDefine::SetCurrentStage(61);  // every stage cleared: play the last one again
   auto& start = h.Create("QuickStart").AddComponent<QuickStart>();
   h.Step();

@@ -57,9 +57,13 @@ std::shared_ptr<PreparedScene> ReadAssetScene(const std::string& name) {
   }
 }
 
+bool AssetSceneExists(const std::string& name) {
+  return LookUpResource(kScenesFolder + name, {kExtension}).found();
+}
+
 void InstallAssetScenes(Engine& engine) {
   FieldSchemas::PrepareAll();
-  engine.SetSceneSource(ReadAssetScene);
+  engine.SetSceneSource(ReadAssetScene, AssetSceneExists);
 }
 
 }  // namespace murkwell

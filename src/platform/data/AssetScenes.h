@@ -12,6 +12,9 @@ namespace murkwell {
 // engine's loading thread. nullptr, after logging why, when the scene is missing or faulty.
 std::shared_ptr<PreparedScene> ReadAssetScene(const std::string& name);
 
+// True when assets/scenes/<name>.json is there (not read, so not checked either).
+bool AssetSceneExists(const std::string& name);
+
 // Makes `engine` load its scenes from the assets folder. Takes the field layout of every
 // registered component first (on this, the main thread), so background reads make no components.
 void InstallAssetScenes(Engine& engine);

@@ -16,10 +16,14 @@ class ShapeRecorder final : public FieldVisitor {
   explicit ShapeRecorder(std::vector<FieldSpec>& root) { open_.push_back(&root); }
 
   void Value(const char* name, bool&) override { Add(FieldSpec::Kind::Bool, name); }
-  void Value(const char* name, std::int32_t&) override { Add(FieldSpec::Kind::Int, name); }
-  void Value(const char* name, float&) override { Add(FieldSpec::Kind::Float, name); }
+  void Value(const char* name, std::int32_t&, const Limits& limits) override {
+    Add(FieldSpec::Kind::Int, name).limits = limits;
+  }
+  void Value(const char* name, float&, const Limits& limits) override { Add(FieldSpec::Kind::Float, name).limits = limits; }
   void Value(const char* name, std::string&) override { Add(FieldSpec::Kind::String, name); }
-  void Value(const char* name, Vector2&) override { Add(FieldSpec::Kind::Vector2, name); }
+  void Value(const char* name, Vector2&, const Limits& limits) override {
+    Add(FieldSpec::Kind::Vector2, name).limits = limits;
+  }
   void Value(const char* name, Vector3&) override { Add(FieldSpec::Kind::Vector3, name); }
   void Value(const char* name, Color&) override { Add(FieldSpec::Kind::Color, name); }
   void Value(const char* name, TemplateRef&) override { Add(FieldSpec::Kind::Template, name); }
@@ -40,7 +44,7 @@ class ShapeRecorder final : public FieldVisitor {
   FieldSpec& Add(FieldSpec::Kind kind, const char* name) {
     // Only the innermost container grows while it is open, so the pointers below stay valid.
     std::vector<FieldSpec>& into = *open_.back();
-    into.push_back(FieldSpec{kind, name ? name : "", {}, {}});
+    into.push_back(FieldSpec{kind, name ? name : "", {}, {}, {}});
     return into.back();
   }
   std::vector<std::vector<FieldSpec>*> open_;
@@ -76,10 +80,10 @@ void ReplayOne(const FieldSpec& f, FieldVisitor& v) {
   const char* name = f.name.empty() ? nullptr : f.name.c_str();
   switch (f.kind) {
     case FieldSpec::Kind::Bool: { bool x = false; v.Value(name, x); break; }
-    case FieldSpec::Kind::Int: { std::int32_t x = 0; v.Value(name, x); break; }
-    case FieldSpec::Kind::Float: { float x = 0; v.Value(name, x); break; }
+    case FieldSpec::Kind::Int: { std::int32_t x = 0; v.Value(name, x, f.limits); break; }
+    case FieldSpec::Kind::Float: { float x = 0; v.Value(name, x, f.limits); break; }
     case FieldSpec::Kind::String: { std::string x; v.Value(name, x); break; }
-    case FieldSpec::Kind::Vector2: { Vector2 x; v.Value(name, x); break; }
+    case FieldSpec::Kind::Vector2: { Vector2 x; v.Value(name, x, f.limits); break; }
     case FieldSpec::Kind::Vector3: { Vector3 x; v.Value(name, x); break; }
     case FieldSpec::Kind::Color: { Color x; v.Value(name, x); break; }
     case FieldSpec::Kind::Template: { TemplateRef x; v.Value(name, x); break; }

@@ -20,6 +20,7 @@ struct FieldSpec {
   enum class Kind { Bool, Int, Float, String, Vector2, Vector3, Color, Template, Resource, Reference, Struct, List };
   Kind kind = Kind::Bool;
   std::string name;                // empty for a list element
+  Limits limits{};                 // a number or Vector2: the values it takes
   std::vector<FieldSpec> members;  // a struct's members; a list's single element
   RefField probe{};                // a reference: its slot lives in the prototype
 };

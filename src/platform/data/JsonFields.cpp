@@ -112,7 +112,7 @@ void JsonFieldReader::Value(const char* name, bool& v) {
   v = j->get<bool>();
 }
 
-void JsonFieldReader::Value(const char* name, std::int32_t& v) {
+void JsonFieldReader::Value(const char* name, std::int32_t& v, const Limits& limits) {
   std::string at;
   const Json* j = Lookup(name, at);
   if (!j) return;
@@ -122,17 +122,26 @@ void JsonFieldReader::Value(const char* name, std::int32_t& v) {
   double d = j->is_number_unsigned() ? static_cast<double>(j->get<std::uint64_t>())
              : j->is_number_integer() ? static_cast<double>(j->get<std::int64_t>())
                                       : j->get<double>();
-  if (d != std::floor(d)) Expected(at, "a whole number", *j);
+  if (!std::isfinite(d) || d != std::floor(d)) Expected(at, "a whole number", *j);
   if (d < kLow || d > kHigh) Expected(at, "a whole number that fits 32 bits", *j);
+  if (!limits.Holds(d)) Expected(at, ("a whole number " + limits.Describe()).c_str(), *j);
   v = static_cast<std::int32_t>(d);
 }
 
-void JsonFieldReader::Value(const char* name, float& v) {
+float JsonFieldReader::ReadFloat(const Json& j, const std::string& pointer, const Limits& limits) const {
+  if (!j.is_number()) Expected(pointer, "a number", j);
+  double d = j.get<double>();
+  // A float out of range would turn into an infinity that the physics and the drawing choke on.
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Expected(pointer, "a number that fits a float", j);
+  if (!limits.Holds(d)) Expected(pointer, ("a number " + limits.Describe()).c_str(), j);
+  return static_cast<float>(d);
+}
+
+void JsonFieldReader::Value(const char* name, float& v, const Limits& limits) {
   std::string at;
   const Json* j = Lookup(name, at);
   if (!j) return;
-  if (!j->is_number()) Expected(at, "a number", *j);
-  v = j->get<float>();
+  v = ReadFloat(*j, at, limits);
 }
 
 void JsonFieldReader::Value(const char* name, std::string& v) {
@@ -143,12 +152,13 @@ void JsonFieldReader::Value(const char* name, std::string& v) {
   v = j->get<std::string>();
 }
 
-void JsonFieldReader::Value(const char* name, Vector2& v) {
+void JsonFieldReader::Value(const char* name, Vector2& v, const Limits& limits) {
   std::string at;
   const Json* j = Lookup(name, at);
   if (!j) return;
   if (!j->is_array() || j->size() != 2 || !AllNumbers(*j)) Expected(at, "[x, y]", *j);
-  v = Vector2((*j)[0].get<float>(), (*j)[1].get<float>());
+  float x = ReadFloat((*j)[0], PointerChild(at, 0), limits);
+  v = Vector2(x, ReadFloat((*j)[1], PointerChild(at, 1), limits));
 }
 
 void JsonFieldReader::Value(const char* name, Vector3& v) {
@@ -156,8 +166,10 @@ void JsonFieldReader::Value(const char* name, Vector3& v) {
   const Json* j = Lookup(name, at);
   if (!j) return;
   if (!j->is_array() || j->size() < 2 || j->size() > 3 || !AllNumbers(*j)) Expected(at, "[x, y, z] or [x, y]", *j);
-  float z = j->size() == 3 ? (*j)[2].get<float>() : v.z;
-  v = Vector3((*j)[0].get<float>(), (*j)[1].get<float>(), z);
+  float x = ReadFloat((*j)[0], PointerChild(at, 0), Limits::Any());
+  float y = ReadFloat((*j)[1], PointerChild(at, 1), Limits::Any());
+  float z = j->size() == 3 ? ReadFloat((*j)[2], PointerChild(at, 2), Limits::Any()) : v.z;
+  v = Vector3(x, y, z);
 }
 
 void JsonFieldReader::Value(const char* name, Color& v) {
@@ -170,8 +182,9 @@ void JsonFieldReader::Value(const char* name, Color& v) {
     return;
   }
   if (!j->is_array() || j->size() < 3 || j->size() > 4 || !AllNumbers(*j)) Expected(at, kColor, *j);
-  float a = j->size() == 4 ? (*j)[3].get<float>() : 1.0f;
-  v = Color((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(), a);
+  float channels[4] = {0, 0, 0, 1};
+  for (std::size_t i = 0; i < j->size(); ++i) channels[i] = ReadFloat((*j)[i], PointerChild(at, i), Limits::Any());
+  v = Color(channels[0], channels[1], channels[2], channels[3]);
 }
 
 std::string JsonFieldReader::ReadPath(const Json& j, const std::string& pointer, const char* what) const {
@@ -266,10 +279,10 @@ class JsonFieldWriter final : public FieldVisitor {
   JsonFieldWriter(OrderedJson& root, const RefNamer& namer) : namer_(namer) { open_.push_back(&root); }
 
   void Value(const char* name, bool& v) override { Put(name, v); }
-  void Value(const char* name, std::int32_t& v) override { Put(name, v); }
-  void Value(const char* name, float& v) override { Put(name, FloatToJson(v)); }
+  void Value(const char* name, std::int32_t& v, const Limits&) override { Put(name, v); }
+  void Value(const char* name, float& v, const Limits&) override { Put(name, FloatToJson(v)); }
   void Value(const char* name, std::string& v) override { Put(name, v); }
-  void Value(const char* name, Vector2& v) override { Put(name, OrderedJson::array({FloatToJson(v.x), FloatToJson(v.y)})); }
+  void Value(const char* name, Vector2& v, const Limits&) override { Put(name, OrderedJson::array({FloatToJson(v.x), FloatToJson(v.y)})); }
   void Value(const char* name, Vector3& v) override { Put(name, ToJson(v)); }
   void Value(const char* name, Color& v) override {
     Put(name, OrderedJson::array({FloatToJson(v.r), FloatToJson(v.g), FloatToJson(v.b), FloatToJson(v.a)}));

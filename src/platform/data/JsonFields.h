@@ -3,8 +3,8 @@
 //
 // Values as they appear in a file:
 //   bool            true / false
-//   int, enum       a whole number (an enumeration is stored as its integer)
-//   float           any number
+//   int, enum       a whole number (an enumeration is stored as its integer, first..last)
+//   float           a number that fits a float (no infinity), within the field's limits
 //   string          "text"
 //   Vector2         [x, y]
 //   Vector3         [x, y, z], or [x, y] keeping the current z
@@ -53,10 +53,10 @@ class JsonFieldReader final : public FieldVisitor {
   void Finish();
 
   void Value(const char* name, bool& v) override;
-  void Value(const char* name, std::int32_t& v) override;
-  void Value(const char* name, float& v) override;
+  void Value(const char* name, std::int32_t& v, const Limits& limits) override;
+  void Value(const char* name, float& v, const Limits& limits) override;
   void Value(const char* name, std::string& v) override;
-  void Value(const char* name, Vector2& v) override;
+  void Value(const char* name, Vector2& v, const Limits& limits) override;
   void Value(const char* name, Vector3& v) override;
   void Value(const char* name, Color& v) override;
   void Value(const char* name, TemplateRef& v) override;
@@ -78,6 +78,7 @@ class JsonFieldReader final : public FieldVisitor {
   [[noreturn]] void Fail(const std::string& pointer, const std::string& problem) const;
   [[noreturn]] void Expected(const std::string& pointer, const char* what, const nlohmann::json& got) const;
   void CheckKeys(const Frame& frame, const std::vector<std::string>& reserved) const;
+  float ReadFloat(const nlohmann::json& j, const std::string& pointer, const Limits& limits) const;
   std::string ReadPath(const nlohmann::json& j, const std::string& pointer, const char* what) const;
 
   std::string file_;

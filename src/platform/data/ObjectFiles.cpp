@@ -27,6 +27,57 @@ const std::vector<std::string> kObjectKeys = {"id",         "name",     "tag",  
 const std::vector<std::string> kSceneKeys = {"objects", "note"};
 const std::vector<std::string> kComponentKeys = {"type", "enabled"};
 
+// Arrays and objects inside each other, at most; the deepest authored file has 11 levels.
+constexpr std::size_t kMaxNesting = 64;
+// Templates using templates, at most.
+constexpr std::size_t kMaxTemplateNesting = 16;
+
+// Parses `text`, refusing it at the first array or object nested deeper than kMaxNesting (the
+// readers walk files recursively). DataError naming `display` and where.
+Json ParseNestingLimited(const std::string& text, const std::string& display) {
+  struct Open {
+    bool array = false;
+    std::string pointer;
+    std::string key;        // an object's current key
+    std::size_t index = 0;  // an array's current element
+  };
+  std::vector<Open> open;
+  auto nextChild = [&open]() -> std::string {
+    if (open.empty()) return "";
+    const Open& o = open.back();
+    return o.array ? PointerChild(o.pointer, o.index) : PointerChild(o.pointer, o.key);
+  };
+  auto elementDone = [&open]() {
+    if (!open.empty() && open.back().array) ++open.back().index;
+  };
+  Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start: {
+        std::string at = nextChild();
+        if (open.size() >= kMaxNesting)
+          throw DataError(display, at, "nested too deep (more than " + std::to_string(kMaxNesting) +
+                                           " arrays and objects inside each other)");
+        open.push_back(Open{event == Json::parse_event_t::array_start, std::move(at), {}, 0});
+        break;
+      }
+      case Json::parse_event_t::key:
+        open.back().key = parsed.get<std::string>();
+        break;
+      case Json::parse_event_t::value:
+        elementDone();
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        open.pop_back();
+        elementDone();
+        break;
+    }
+    return true;
+  };
+  return Json::parse(text, watch);
+}
+
 std::string JoinKeys(const std::vector<std::string>& keys) {
   std::string out;
   for (const auto& k : keys) out += (out.empty() ? "" : ", ") + k;
@@ -44,18 +95,25 @@ std::string LastStep(const std::string& path) {
 // --- files ------------------------------------------------------------------------------------
 
 std::shared_ptr<const AssetDocument> ReadAssetDocument(const std::filesystem::path& file, std::string resource) {
-  auto doc = std::make_shared<AssetDocument>();
-  doc->resource = std::move(resource);
-  doc->display = DisplayPath(file);
+  std::string display = DisplayPath(file);
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(doc->display, "", std::string("can't be read: ") + std::strerror(errno));
+  if (!in) throw DataError(display, "", std::string("can't be read: ") + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw DataError(doc->display, "", "can't be read");
+  if (in.bad()) throw DataError(display, "", "can't be read");
+  return ParseAssetDocument(text.str(), std::move(display), std::move(resource));
+}
+
+std::shared_ptr<const AssetDocument> ParseAssetDocument(const std::string& text, std::string display,
+                                                        std::string resource) {
+  auto doc = std::make_shared<AssetDocument>();
+  doc->resource = std::move(resource);
+  doc->display = std::move(display);
   try {
-    doc->json = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    // Keep the library's "parse error at line L, column C: ..." and drop its code prefix.
+    doc->json = ParseNestingLimited(text, doc->display);
+  } catch (const Json::exception& e) {
+    // Keep the library's "parse error at line L, column C: ..." (or "number overflow parsing
+    // '1e400'") and drop its code prefix.
     std::string what = e.what();
     if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
       what = what.substr(close + 2);
@@ -142,6 +200,8 @@ ObjectFileReader::Read ObjectFileReader::ReadObject(const Json& j, const std::st
     templatePath = text("template");
     if (auto problem = ResourcePathProblem(templatePath))
       Fail(scope, at, "bad template path \"" + templatePath + "\": " + *problem);
+    if (templateStack_.size() >= kMaxTemplateNesting)
+      Fail(scope, at, "templates nested too deep (more than " + std::to_string(kMaxTemplateNesting) + " inside each other)");
     if (std::find(templateStack_.begin(), templateStack_.end(), templatePath) != templateStack_.end()) {
       std::string chain;
       for (const auto& t : templateStack_) chain += t + " -> ";

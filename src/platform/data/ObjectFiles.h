@@ -31,6 +31,10 @@ struct AssetDocument {
 
 // Reads and parses a file; DataError when it can't be read or isn't JSON.
 std::shared_ptr<const AssetDocument> ReadAssetDocument(const std::filesystem::path& file, std::string resource);
+// Parses the text of a file that messages name `display`; DataError when it isn't JSON or is
+// nested too deep.
+std::shared_ptr<const AssetDocument> ParseAssetDocument(const std::string& text, std::string display,
+                                                        std::string resource);
 
 // The template files one read uses, each read from disk once.
 class TemplateDocuments {

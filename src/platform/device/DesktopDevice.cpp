@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/Log.h"
 
 namespace murkwell {
@@ -38,25 +41,14 @@ std::string FindProgram(const std::string& program) {
 
 XdgUrlOpener::XdgUrlOpener(std::string program) : program_(std::move(program)) {}
 
-XdgUrlOpener::~XdgUrlOpener() { Reap(true); }
-
-void XdgUrlOpener::Reap(bool wait) {
-  std::erase_if(children_, [wait](pid_t child) {
-    int status = 0;
-    pid_t done = waitpid(child, &status, wait ? 0 : WNOHANG);
-    return done == child || (done < 0 && errno == ECHILD);
-  });
-}
-
 bool XdgUrlOpener::Open(const std::string& url) {
-  Reap(false);
   std::string path = FindProgram(program_);
   if (path.empty()) {
     Log::Warning("open address \"" + url + "\": " + program_ + " was not found on PATH");
     return false;
   }
 
-  // Everything the child needs is made before the fork. A close-on-exec pipe tells the parent
+  // Everything the children need is made before the fork. A close-on-exec pipe tells the parent
   // whether the exec happened: it closes silently on success, or carries errno.
   std::vector<char*> argv = {path.data(), const_cast<char*>(url.c_str()), nullptr};
   int report[2];
@@ -73,6 +65,16 @@ bool XdgUrlOpener::Open(const std::string& url) {
     return false;
   }
   if (child == 0) {
+    // A go-between: it starts the opener and leaves at once, so the opener (and a browser it
+    // becomes, which may stay for as long as it likes) is no child of the game, and nothing ever
+    // waits for it, at quit least of all.
+    pid_t opener = fork();
+    if (opener > 0) _exit(0);
+    if (opener < 0) {
+      int error = errno;
+      [[maybe_unused]] auto written = write(report[1], &error, sizeof error);
+      _exit(127);
+    }
     int quiet = open("/dev/null", O_RDWR);
     if (quiet >= 0) {
       dup2(quiet, STDIN_FILENO);
@@ -91,9 +93,11 @@ bool XdgUrlOpener::Open(const std::string& url) {
     got = read(report[0], &error, sizeof error);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  children_.push_back(child);
+  // The go-between is gone (or going) once the pipe has answered.
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
   if (got > 0) {
-    Reap(true);
     Log::Warning("open address \"" + url + "\": cannot run " + path + " (" + std::strerror(error) + ")");
     return false;
   }

@@ -4,25 +4,21 @@
 // SDL-backed ones (rumble, message box) are in platform/sdl/audio/.
 
 #include <string>
-#include <sys/types.h>
-#include <vector>
 
 #include "platform/device/Device.h"
 
 namespace murkwell {
 
 // Runs `program` (xdg-open by default) with the address as its one argument: fork and exec, no
-// shell, output to /dev/null. Children are reaped on later calls and when the opener goes.
+// shell, output to /dev/null. The program runs detached from the game (a go-between process
+// starts it and leaves), so the game never waits for it, neither while playing nor at quit.
 class XdgUrlOpener final : public UrlBackend {
  public:
   explicit XdgUrlOpener(std::string program = "xdg-open");
-  ~XdgUrlOpener() override;
   bool Open(const std::string& url) override;
 
  private:
-  void Reap(bool wait);
   std::string program_;
-  std::vector<pid_t> children_;
 };
 
 // Reachable via the local network when some interface other than loopback is up, running and

@@ -19,9 +19,10 @@ bool IsUrlCharacter(unsigned char c) {
   if (c >= 'a' && c <= 'z') return true;
   if (c >= 'A' && c <= 'Z') return true;
   if (c >= '0' && c <= '9') return true;
-  // Unreserved, reserved and '%' of the address grammar. Everything else (space, quotes, '<',
-  // '>', '\', '^', '`', '{', '|', '}', controls, bytes above 127) is refused.
-  static constexpr std::string_view kAllowed = "-._~:/?#[]@!$&'()*+,;=%";
+  // The address characters a store, web or mail link needs. Everything a shell or a quoting
+  // mistake could make something of is refused with the rest (space, quotes, '$', ';', '&',
+  // brackets, '<', '>', '\\', '^', '`', '|', controls, bytes above 127), though no shell is used.
+  static constexpr std::string_view kAllowed = "-._~:/?#@!*+,=%";
   return kAllowed.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
@@ -134,7 +135,7 @@ bool OpenUrl(const std::string& url) {
   Trace::Write("url", {{"url", url}});
   if (!IsOpenableUrl(url)) {
     Log::Warning("open address: refused \"" + url +
-                 "\" (only http, https, mailto and market addresses without spaces or quotes are opened)");
+                 "\" (only http, https, mailto and market addresses without spaces, quotes, brackets, $, ; or & are opened)");
     return false;
   }
   return Device::Services().url->Open(url);

@@ -60,7 +60,7 @@ void Camera::OnDisable() { Cameras().Remove(this); }
 Camera::~Camera() { Cameras().Remove(this); }
 
 void Camera::DeclareFields(FieldVisitor& f) {
-  f.Field("orthographicSize", orthographicSize);
+  f.Field("orthographicSize", orthographicSize, Limits::Above(0));
   f.Field("depth", depth);
   f.Field("cullingMask", cullingMask);
   f.Field("backgroundColor", backgroundColor);

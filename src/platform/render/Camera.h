@@ -21,6 +21,7 @@
 #include "platform/Math.h"
 #include "platform/render/Rect.h"
 #include "platform/render/Layers.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
@@ -28,6 +29,9 @@ enum class CameraClearFlags : std::int32_t {
   SolidColor = 0,  // fill the screen with backgroundColor before drawing
   DepthOnly = 1,   // draw over what earlier cameras drew
 };
+constexpr EnumBounds<CameraClearFlags> FieldBounds(CameraClearFlags) {
+  return {CameraClearFlags::SolidColor, CameraClearFlags::DepthOnly};
+}
 
 class Camera final : public ComponentOf<Camera> {
  public:

@@ -18,6 +18,7 @@
 #include "platform/render/Rect.h"
 #include "platform/render/Layers.h"
 #include "platform/text/Text.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
@@ -30,6 +31,7 @@ enum class FillMethod {
   Vertical,    // from the bottom (or the top when fillFromEnd)
   Radial360,   // clockwise from the top (anticlockwise when fillFromEnd)
 };
+constexpr EnumBounds<FillMethod> FieldBounds(FillMethod) { return {FillMethod::None, FillMethod::Radial360}; }
 
 struct DrawItem {
   enum class Kind { Sprite, Text, Rect };

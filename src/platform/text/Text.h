@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
 enum class TextAlign { Left, Center, Right };
+constexpr EnumBounds<TextAlign> FieldBounds(TextAlign) { return {TextAlign::Left, TextAlign::Right}; }
 
 // A font file at a whole pixel size: what a backend rasterises.
 struct FontFace {

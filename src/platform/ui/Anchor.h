@@ -11,6 +11,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
@@ -22,6 +23,7 @@ class Anchor final : public ComponentOf<Anchor> {
     Left = 3, Center = 4, Right = 5,
     BottomLeft = 6, Bottom = 7, BottomRight = 8,
   };
+  friend constexpr EnumBounds<Side> FieldBounds(Side) { return {Side::TopLeft, Side::BottomRight}; }
 
   // --- authored fields ---------------------------------------------------------------------
   Side side = Side::Center;

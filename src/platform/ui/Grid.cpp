@@ -57,7 +57,7 @@ void Grid::DeclareFields(FieldVisitor& f) {
   f.Field("arrangement", arrangement);
   f.Field("cellWidth", cellWidth);
   f.Field("cellHeight", cellHeight);
-  f.Field("maxPerLine", maxPerLine);
+  f.Field("maxPerLine", maxPerLine, Limits::AtLeast(0));
   f.Field("hideInactive", hideInactive);
   f.Field("sortByName", sortByName);
   f.Field("pivot", pivot);

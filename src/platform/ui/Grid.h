@@ -14,6 +14,7 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
@@ -21,6 +22,7 @@ class Grid final : public ComponentOf<Grid> {
  public:
   static constexpr const char* kTypeName = "Grid";
   enum class Arrangement : std::int32_t { Horizontal = 0, Vertical = 1 };
+  friend constexpr EnumBounds<Arrangement> FieldBounds(Arrangement) { return {Arrangement::Horizontal, Arrangement::Vertical}; }
 
   // --- authored fields ---------------------------------------------------------------------
   Arrangement arrangement = Arrangement::Horizontal;

@@ -64,10 +64,10 @@ void Label::AddDraws(DrawList& out, const DrawItem& base) {
 void Label::DeclareFields(FieldVisitor& f) {
   Widget::DeclareFields(f);
   f.Field("text", text);
-  f.Field("fontSize", fontSize);
+  f.Field("fontSize", fontSize, Limits::Above(0));
   f.Field("font", font);
   f.Field("alignment", alignment);
-  f.Field("wrapWidth", wrapWidth);
+  f.Field("wrapWidth", wrapWidth, Limits::AtLeast(0));
   f.Field("lineSpacing", lineSpacing);
   f.Field("autoSize", autoSize);
   f.Field("effect", effect);

@@ -18,10 +18,12 @@
 #include "platform/Math.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Widget.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
 enum class LabelEffect : std::int32_t { None = 0, Shadow = 1, Outline = 2 };
+constexpr EnumBounds<LabelEffect> FieldBounds(LabelEffect) { return {LabelEffect::None, LabelEffect::Outline}; }
 
 class Label final : public ComponentOf<Label, Widget> {
  public:

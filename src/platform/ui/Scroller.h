@@ -23,6 +23,7 @@
 #include "platform/Object.h"
 #include "platform/render/Rect.h"
 #include "platform/ui/TouchArea.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
@@ -32,6 +33,7 @@ class Scroller final : public ComponentOf<Scroller>, public TouchHandler {
  public:
   static constexpr const char* kTypeName = "Scroller";
   enum class Movement : std::int32_t { Horizontal = 0, Vertical = 1, Free = 2 };
+  friend constexpr EnumBounds<Movement> FieldBounds(Movement) { return {Movement::Horizontal, Movement::Free}; }
 
   // --- authored fields ---------------------------------------------------------------------
   Ref<Transform> content;

@@ -95,7 +95,7 @@ void TouchArea::OnDisable() {
 }
 
 void TouchArea::DeclareFields(FieldVisitor& f) {
-  f.Field("size", size);
+  f.Field("size", size, Limits::AtLeast(0));
   f.Field("center", center);
   f.Field("depth", depth);
 }

@@ -30,12 +30,14 @@
 #include "platform/Ease.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
+#include "platform/EnumBounds.h"
 
 namespace murkwell {
 
 class GameObject;
 
 enum class TweenStyle : std::int32_t { Once = 0, Loop = 1, PingPong = 2 };
+constexpr EnumBounds<TweenStyle> FieldBounds(TweenStyle) { return {TweenStyle::Once, TweenStyle::PingPong}; }
 
 class UiTween : public Component {
  public:

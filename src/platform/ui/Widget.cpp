@@ -52,8 +52,8 @@ void Widget::OnEnable() { RegisterDrawSource(); }
 void Widget::OnDisable() { UnregisterDrawSource(); }
 
 void Widget::DeclareFields(FieldVisitor& f) {
-  f.Field("width", width);
-  f.Field("height", height);
+  f.Field("width", width, Limits::AtLeast(0));
+  f.Field("height", height, Limits::AtLeast(0));
   f.Field("pivot", pivot);
   f.Field("depth", depth);
   f.Field("color", color);
