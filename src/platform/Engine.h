@@ -131,7 +131,6 @@ class Engine {
   static constexpr int kPacedLoadFrames = 3;
   void PaceLoadsByFrames(int frames = kPacedLoadFrames) { loadFrames_ = std::max(1, frames); }
   void PaceLoadsByWorker() { loadFrames_ = 0; }
-  bool loadsPacedByFrames() const { return loadFrames_ > 0; }
   // Registers a scene built in code (tests, the demo); it wins over the scene source.
   void RegisterScene(std::string name, std::function<void(Scene&)> build);
   // Loads at the end of this frame (step 6).
