@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     if (o.headless) {
       InstallHeadlessServices(engine);
       InstallHeadlessFrontEnd(engine);
+      // Fixed frames: scene loads take fixed frames too, so a run is repeatable from its seed.
+      engine.PaceLoadsByFrames();
     } else {
 #if MURKWELL_HAVE_DESKTOP_SERVICES
       InstallDesktopServices(engine);

@@ -567,7 +567,7 @@ void Engine::ProgressLoads() {
     PendingLoad& load = loads_.front();
     std::shared_ptr<PreparedScene> prepared;
     if (load.op) {
-      if (load.job.valid() && load.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      if (load.job.valid() && !ReadIsIn(load)) {
         load.op->progress_ = std::min(0.8f, load.op->progress_ + 0.1f);
         return;
       }
@@ -591,6 +591,14 @@ void Engine::ProgressLoads() {
     }
     FlushDestroys();
   }
+}
+
+bool Engine::ReadIsIn(PendingLoad& load) {
+  if (loadFrames_ == 0) return load.job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  // Paced by frames: the worker's speed must not show, so its last frame waits for it.
+  if (++load.frames < loadFrames_) return false;
+  load.job.wait();
+  return true;
 }
 
 void Engine::UnloadScene(Scene& scene) {

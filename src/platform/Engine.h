@@ -12,6 +12,7 @@
 //   5. LateUpdate, modules' Render (drawing, the overlay pass), end-of-frame waits resume
 //   6. deferred destroys; scene loads progress; modules' EndFrame
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
@@ -53,8 +54,16 @@ class EngineModule {
 
 enum class LoadSceneMode { Single, Additive };
 
-// Progress of an asynchronous scene load. The scene's data is read in the background; progress
-// stops at 0.9 until allowSceneActivation is true, then the scene is built and isDone turns true.
+// Progress of an asynchronous scene load. The scene's data is read in the background while
+// progress climbs by 0.1 a frame (to 0.8 at most); when the read is in, progress stops at 0.9
+// until allowSceneActivation is true, then the scene is built and isDone turns true.
+//
+// When the read counts as in depends on the engine's pacing. Paced by the worker (the default,
+// for a window's real-time frames) it is the first frame end after the worker has finished.
+// Paced by frames (PaceLoadsByFrames: headless runs and the test harness, whose frames are fixed
+// steps) every load takes the same number of frames, counting the frame it was asked in when
+// asked before that frame's end: at the last one the engine waits for the worker. A run with
+// fixed frames then loads its scenes at the same frames however busy the machine is.
 class AsyncOperation {
  public:
   float progress() const { return progress_; }
@@ -126,6 +135,11 @@ class Engine {
   // True when a scene of that name is registered in code or the scene source's catalogue has
   // it. Only looks: a scene that exists may still be refused when it is read.
   bool HasScene(const std::string& name) const;
+  // Asynchronous loads take `frames` frames each (see AsyncOperation), or finish when their
+  // worker does (PaceLoadsByWorker, the default).
+  static constexpr int kPacedLoadFrames = 3;
+  void PaceLoadsByFrames(int frames = kPacedLoadFrames) { loadFrames_ = std::max(1, frames); }
+  void PaceLoadsByWorker() { loadFrames_ = 0; }
   // Registers a scene built in code (tests, the demo); it wins over the scene source.
   void RegisterScene(std::string name, std::function<void(Scene&)> build);
   // Loads at the end of this frame (step 6).
@@ -183,6 +197,7 @@ class Engine {
     LoadSceneMode mode;
     std::shared_ptr<AsyncOperation> op;               // null for LoadScene
     std::future<std::shared_ptr<PreparedScene>> job;  // the background read (async loads)
+    int frames = 0;                                   // frame ends seen (async loads)
   };
 
   void Register(Component& c);
@@ -197,6 +212,7 @@ class Engine {
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& c);
   void ProgressLoads();
+  bool ReadIsIn(PendingLoad& load);
   std::shared_ptr<PreparedScene> Prepare(const std::string& name) const;
   void BuildLoadedScene(const std::string& name, LoadSceneMode mode,
                         const std::shared_ptr<PreparedScene>& prepared);
@@ -212,6 +228,7 @@ class Engine {
   int nextSceneHandle_ = 1;
   SceneSource sceneSource_;
   SceneCatalogue sceneCatalogue_;
+  int loadFrames_ = 0;  // 0: paced by the worker
   std::vector<std::pair<std::string, std::function<void(Scene&)>>> codeScenes_;
   std::vector<Component*> registered_;
   std::vector<Component*> unstarted_;

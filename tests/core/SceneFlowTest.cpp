@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "core/LoadingManager.h"
@@ -22,6 +23,27 @@ class Bare final : public PreparedScene {
   }
 };
 
+// Holds a background read until the test opens it. Shared with the worker, so it outlives the
+// test body; a read held longer than a few seconds goes on anyway, so a failed test can't leave
+// the engine waiting for its worker forever.
+class Gate {
+ public:
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
 class SceneFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,7 +51,30 @@ class SceneFlowTest : public ::testing::Test {
       h.engine().RegisterScene(name, [name](Scene&) { GameObject::Create(name + "Root"); });
     h.engine().LoadSceneNow("First");
   }
+  void TearDown() override { gate->Open(); }
   std::string Active() { return h.engine().activeScene().name(); }
+
+  // "Slow" is read by the worker after `delay` and once the gate is open.
+  void UseSlowSource(std::chrono::milliseconds delay = {}) {
+    h.engine().SetSceneSource([gate = gate, delay](const std::string& name) -> std::shared_ptr<PreparedScene> {
+      if (name != "Slow") return nullptr;
+      std::this_thread::sleep_for(delay);
+      gate->Pass();
+      return std::make_shared<Bare>();
+    });
+  }
+  // A hidden loading screen, kept across loads, with its bar.
+  LoadingManager& MakeLoadingScreen() {
+    auto& holder = h.Create("LoadingManager");
+    auto& bar = h.Create("Bar", &holder.transform()).AddComponent<Picture>();
+    auto& loading = holder.AddComponent<LoadingManager>();
+    loading.Fill = &bar;
+    h.engine().DontDestroyOnLoad(holder);
+    holder.SetActive(false);
+    return loading;
+  }
+
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
   Harness h;
 };
 
@@ -77,39 +122,71 @@ TEST_F(SceneFlowTest, ASecondFadeRestartsDarkeningAndOnlyItsSceneLoads) {
   EXPECT_GT(halfway, 0.4f);
   fade->TransitionFade("Third", 0.2f);
   EXPECT_FLOAT_EQ(fade->currentAlpha(), 0.01f);
-  h.StepUntil([&] { return Active() != "First"; }, 3.0f);
+  ASSERT_TRUE(h.StepUntil([&] { return Active() != "First"; }, 3.0f));
   EXPECT_EQ(Active(), "Third");
   h.StepSeconds(1.0f);
   EXPECT_EQ(GameObject::Find("SecondRoot"), nullptr);
   EXPECT_TRUE(EventSystem::InputAllowed()) << "the old scene's event system went with it";
 }
 
+// Once with a read that takes as long as the worker is held (a window's real-time frames), once
+// with a load paced to take a second of frames (a fixed-frame run): either way the bar fills in a
+// tenth and the screen stays up until the scene is in.
 TEST_F(SceneFlowTest, TheLoadingBarIsFullAfterATenthWhileALongLoadRunsOn) {
-  std::atomic<bool> release{false};
-  h.engine().SetSceneSource([&release](const std::string& name) -> std::shared_ptr<PreparedScene> {
-    if (name != "Slow") return nullptr;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return std::make_shared<Bare>();
-  });
-  auto& holder = h.Create("LoadingManager");
-  auto& bar = h.Create("Bar", &holder.transform()).AddComponent<Picture>();
-  auto& loading = holder.AddComponent<LoadingManager>();
-  loading.Fill = &bar;
-  h.engine().DontDestroyOnLoad(holder);
-  holder.SetActive(false);
+  for (bool pacedByFrames : {false, true}) {
+    SCOPED_TRACE(pacedByFrames ? "paced by frames" : "paced by the worker");
+    h.engine().LoadSceneNow("First");
+    gate = std::make_shared<Gate>();
+    UseSlowSource();
+    if (pacedByFrames) {
+      gate->Open();
+      h.engine().PaceLoadsByFrames(60);
+    } else {
+      h.engine().PaceLoadsByWorker();
+    }
+    LoadingManager& loading = MakeLoadingScreen();
+    GameObject& holder = loading.gameObject();
+    Picture& bar = *loading.Fill;
 
-  loading.StartLoadScene("Slow");
-  EXPECT_TRUE(holder.activeSelf());
-  EXPECT_EQ(bar.fillAmount, 0.0f);
-  h.StepSeconds(0.1f);
-  EXPECT_FLOAT_EQ(bar.fillAmount, 1.0f) << "full after 0.1 s whatever the load's own progress";
-  h.StepSeconds(0.5f);
-  EXPECT_TRUE(holder.activeSelf()) << "still showing: the scene isn't loaded";
-  release = true;
-  h.StepUntil([&] { return Active() == "Slow"; }, 5.0f);
-  EXPECT_EQ(Active(), "Slow");
-  h.Step(2);
-  EXPECT_FALSE(holder.activeSelf());
+    loading.StartLoadScene("Slow");
+    EXPECT_TRUE(holder.activeSelf());
+    EXPECT_EQ(bar.fillAmount, 0.0f);
+    h.StepSeconds(0.1f);
+    EXPECT_FLOAT_EQ(bar.fillAmount, 1.0f) << "full after 0.1 s whatever the load's own progress";
+    h.StepSeconds(0.5f);
+    EXPECT_TRUE(holder.activeSelf()) << "still showing: the scene isn't loaded";
+    EXPECT_NE(Active(), "Slow");
+    gate->Open();
+    ASSERT_TRUE(h.StepUntilRealTime([&] { return Active() == "Slow"; }, 5.0f)) << "the load never finished";
+    h.Step(2);
+    EXPECT_FALSE(holder.activeSelf());
+    h.engine().Destroy(holder);
+    h.Step();
+  }
+}
+
+// A fixed-frame run is repeatable only if a slow disk or a busy machine can't move a load by a
+// frame: the load's progress, frame by frame, is the same for a quick read and a slow one.
+TEST_F(SceneFlowTest, AFramePacedLoadTakesItsFramesHoweverLongTheReadTakes) {
+  gate->Open();
+  auto progressByFrame = [&](std::chrono::milliseconds delay) {
+    h.engine().LoadSceneNow("First");
+    UseSlowSource(delay);
+    auto op = h.engine().LoadSceneAsync("Slow");
+    std::vector<float> seen;
+    for (int frame = 0; frame < 10 && !op->isDone(); ++frame) {
+      h.Step();
+      seen.push_back(op->progress());
+    }
+    EXPECT_EQ(Active(), "Slow");
+    return seen;
+  };
+  std::vector<float> quick = progressByFrame(std::chrono::milliseconds(0));
+  std::vector<float> slow = progressByFrame(std::chrono::milliseconds(60));
+  ASSERT_EQ(quick.size(), static_cast<std::size_t>(Engine::kPacedLoadFrames));
+  EXPECT_EQ(quick, slow);
+  EXPECT_FLOAT_EQ(quick.front(), 0.1f);
+  EXPECT_FLOAT_EQ(quick.back(), 1.0f);
 }
 
 TEST_F(SceneFlowTest, TheLoadingSceneOpensTheTitle) {
@@ -118,7 +195,7 @@ TEST_F(SceneFlowTest, TheLoadingSceneOpensTheTitle) {
   });
   h.engine().RegisterScene("Title", [](Scene&) { GameObject::Create("TitleRoot"); });
   h.engine().LoadSceneNow("LoadingScene");
-  h.StepUntil([&] { return Active() == "Title"; }, 2.0f);
+  EXPECT_TRUE(h.StepUntil([&] { return Active() == "Title"; }, 2.0f));
   EXPECT_EQ(Active(), "Title");
   EXPECT_TRUE(h.log.Contains("Zentrik_Current Scene LoadingScene", LogLevel::Info));
 }

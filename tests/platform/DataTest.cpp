@@ -4,12 +4,10 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -131,18 +129,6 @@ GameObject& Child(const GameObject& parent, const std::string& name) {
 
 std::vector<TestMover*> Movers(const GameObject& go) { return go.GetComponents<TestMover>(); }
 
-// Steps frames until `done` holds, for up to five seconds of wall time: a background read takes
-// real time however fast the frames go.
-bool StepUntilReally(Harness& h, const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    h.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 int CountLines(const LogCapture& log, LogLevel level, const std::string& text) {
   int n = 0;
   for (const auto& line : log.lines)
@@ -260,7 +246,8 @@ TEST_F(DataTest, TemplateUsedInASceneTakesItsOverrides) {
 TEST_F(DataTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   auto op = h.engine().LoadSceneAsync("Nested");
   op->allowSceneActivation = false;
-  ASSERT_TRUE(StepUntilReally(h, [&] { return op->progress() >= 0.9f; }));
+  // The harness paces loads by frames: the read is in after a fixed few, however slow the disk.
+  ASSERT_TRUE(h.StepUntil([&] { return op->progress() >= 0.9f; }, 0.5f));
   h.Step(3);
   EXPECT_FALSE(op->isDone());
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
@@ -290,7 +277,7 @@ TEST_F(DataTest, FaultyOrMissingSceneIsRefusedAndTheCurrentSceneStays) {
 
   // The same through the background read.
   auto op = h.engine().LoadSceneAsync("Bad");
-  ASSERT_TRUE(StepUntilReally(h, [&] { return op->isDone(); }));
+  ASSERT_TRUE(h.StepUntil([&] { return op->isDone(); }, 0.5f));
   EXPECT_EQ(h.engine().activeScene().name(), "Nested");
   EXPECT_EQ(CountLines(h.log, LogLevel::Error, "assets/scenes/Bad.json: /objects/0/components/0/Speed"), 2);
 }

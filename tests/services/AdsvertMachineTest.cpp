@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include "core/CommonDefine.h"
 #include "platform/FrameRate.h"
@@ -31,11 +29,8 @@ TEST(AdsvertMachine, EachLaunchCountsOnceAndStartsInNormalMode) {
     EXPECT_TRUE(h.log.Contains("Init", LogLevel::Info));
     EXPECT_TRUE(h.log.Contains("Initialing AdsvertMachine ", LogLevel::Info));
     // The dependency check runs on a worker thread: give it real time.
-    for (int i = 0; i < 2000 && !machine->AnalyticsCollectionEnabled(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      h.Step();
-    }
-    EXPECT_TRUE(machine->AnalyticsCollectionEnabled());
+    EXPECT_TRUE(h.StepUntilRealTime([&] { return machine->AnalyticsCollectionEnabled(); }, 5.0f))
+        << "the dependency check never answered";
     EXPECT_FALSE(h.log.Contains("analytics dependencies", LogLevel::Error));
     EXPECT_EQ(machine->gameObject().scene(), &h.engine().persistentScene());
   }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -36,15 +34,11 @@ class HudMenuTest : public HudStage {
     return Child(panel, check)->transform().localPosition() == Child(panel, button)->transform().localPosition();
   }
   int ButtonSounds() { return static_cast<int>(Sounds("SE_Button").size()); }
-  // The loading screen reads the next scene on a worker thread: frames go on, with a little real
-  // time between them, while it shows (it hides when its scene is in), for three seconds at most.
+  // The loading screen shows while the next scene is read (it hides when its scene is in); the
+  // harness paces loads by frames, so that takes the same few frames on any machine.
   void StepWhileLoading() {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     h.Step(5);
-    while (FindObjectOfType<LoadingManager>() && std::chrono::steady_clock::now() < giveUp) {
-      h.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(h.StepUntil([] { return !FindObjectOfType<LoadingManager>(); }, 2.0f)) << "the loading screen stays";
   }
 };
 

@@ -1,6 +1,8 @@
 #include "platform/testing/Harness.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/Screen.h"
 #include "platform/device/Services.h"
@@ -12,6 +14,7 @@ Harness::Harness(float frameTime) : engine_(std::make_unique<Engine>()), frameTi
   Log::SetEcho(false);
   // Fresh headless audio and device backends for every test, with the trace kept in memory.
   InstallHeadlessServices(*engine_);
+  engine_->PaceLoadsByFrames();
   FrontEnd fe = InstallHeadlessFrontEnd(*engine_);
   input_ = fe.input;
   renderer_ = fe.renderer;
@@ -33,11 +36,22 @@ void Harness::StepSeconds(float seconds) {
 }
 
 bool Harness::StepUntil(const std::function<bool()>& done, float maxSeconds) {
-  double elapsed = 0;
-  while (!done()) {
-    if (elapsed >= maxSeconds) return false;
+  // Whole frames, counted, so no sum of frame times drifts past the bound.
+  const long long maxFrames = static_cast<long long>(std::ceil(maxSeconds / frameTime_ - 1e-4));
+  for (long long frame = 0; !done(); ++frame) {
+    if (frame >= maxFrames) return false;
     Step();
-    elapsed += frameTime_;
+  }
+  return true;
+}
+
+bool Harness::StepUntilRealTime(const std::function<bool()>& done, float wallSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto giveUp = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wallSeconds));
+  while (!done()) {
+    if (Clock::now() >= giveUp) return false;
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -11,7 +11,18 @@
 //   h.TouchEnd(0);               h.Step();   // Ended; gone the frame after
 // Touch 0 is the mouse's left button (GetMouseButtonDown(0) too); ids from 1 are fingers.
 // Screen positions are pixels from the lower-left corner.
+//
+// Time: the harness keeps its own clock, frames x frame time, which is the engine's unscaled
+// time (a time scale of 0 doesn't stop it). StepSeconds and StepUntil count that clock, never the
+// wall clock, so what they do is the same frame for frame on any machine, however busy. Scene
+// loads are paced by frames (Engine::PaceLoadsByFrames) for the same reason.
+//
+// Worker threads: a test that waits on a thread of its own, or puts the engine back to loads
+// paced by their worker, cannot bound the wait by frames, which may run faster than any thread.
+// StepUntilRealTime steps frames with a millisecond of real time between them and gives up after
+// a few seconds of the wall clock, so a stuck worker fails the test in seconds instead of hanging.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,10 +45,14 @@ class Harness {
   float frameTime() const { return frameTime_; }
 
   void Step(int frames = 1);
-  // Steps whole frames until at least `seconds` of real time have passed.
+  // Steps whole frames until at least `seconds` of the harness's clock have passed.
   void StepSeconds(float seconds);
-  // Steps frames until `done` holds or `maxSeconds` of real time pass; true when it held.
+  // Steps frames until `done` holds or `maxSeconds` of the harness's clock pass; true when it held
+  // (checked before each frame, so a `done` that holds already steps none).
   bool StepUntil(const std::function<bool()>& done, float maxSeconds);
+  // Steps frames, each followed by a millisecond's sleep, until `done` holds or `wallSeconds` of
+  // the wall clock pass; true when it held. For waits on worker threads only.
+  bool StepUntilRealTime(const std::function<bool()>& done, float wallSeconds);
 
   GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr) {
     return GameObject::Create(std::move(name), parent);
