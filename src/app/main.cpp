@@ -20,6 +20,7 @@
 #include "platform/DataDir.h"
 #include "services/AdsvertMachine.h"
 #include "platform/Engine.h"
+#include "platform/FrameProfile.h"
 #include "platform/FrameRate.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -64,6 +65,7 @@ struct Options {
   std::string trace;
   std::optional<int> stage;
   bool autoplay = false;
+  bool profile = false;
   std::vector<std::string> taps;
 };
 
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
   cli.add_option("--tap", o.taps, "Tap the screen at X,Y (pixels from the top-left) after SECONDS: X,Y@SECONDS");
   cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
       ->needs("--stage");
+  cli.add_flag("--profile", o.profile, "Time each phase of every frame; print a table (stderr) and a JSON line at exit");
   CLI11_PARSE(cli, argc, argv);
 
   int width = 0, height = 0;
@@ -180,6 +183,8 @@ int main(int argc, char** argv) {
       InstallSdlFrontEnd(engine, *window);
     }
     Trace::AttachEngine(engine);
+    FrameProfile profile;
+    if (o.profile) profile.Attach(engine);
     Log::Info("murkwell " + std::string(GameVersion()) + ", seed " + std::to_string(seed) +
               (window ? ", renderer " + window->rendererName() : std::string(", headless")));
 
@@ -256,6 +261,12 @@ int main(int argc, char** argv) {
       // The bot's verdict; a run stopped early by --seconds or --frames counts as not cleared.
       bot->Conclude();
       std::printf("%s\n", bot->result().ToJson().c_str());
+      std::fflush(stdout);
+    }
+    if (o.profile) {
+      profile.Detach();
+      std::fprintf(stderr, "%s", profile.Table().c_str());
+      std::printf("%s\n", profile.Json().c_str());
       std::fflush(stdout);
     }
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/DataDir.h"
+#include "platform/FrameProfile.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/render/Animator.h"
@@ -178,6 +179,7 @@ void Renderer::Draw(const std::vector<DrawItem>& immediate, const std::vector<Ov
     bool ok = WriteCapture(c.file, firstClear_);
     if (c.done) c.done(ok);
   }
+  if (FrameProfile* profile = FrameProfile::Current()) profile->Mark(FramePhase::Present);
   backend_->Present();
 }
 
