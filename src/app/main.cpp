@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
     if (!o.trace.empty() && !Trace::Start(o.trace)) return 1;
     if (o.headless) {
       InstallHeadlessServices(engine);
-      InstallHeadlessFrontEnd(engine);
+      // Nobody sees a headless frame: the drawing is built only for a screenshot.
+      InstallHeadlessFrontEnd(engine).renderer->skipUnseenDrawing = true;
     } else {
 #if MURKWELL_HAVE_DESKTOP_SERVICES
       InstallDesktopServices(engine);

@@ -117,7 +117,7 @@ void Renderer::Animate(float scaledDelta, float realDelta) {
 }
 
 void Renderer::Render() {
-  Draw(immediate_, overlays_);
+  if (!skipUnseenDrawing || !captures_.empty()) Draw(immediate_, overlays_);
   lastImmediate_ = std::move(immediate_);
   lastOverlays_ = std::move(overlays_);
   immediate_.clear();
@@ -199,8 +199,10 @@ void Renderer::DrawCamera(const Camera& cam, int cameraIndex, const std::vector<
     return p.sequence < q.sequence;
   });
 
+  // The camera's matrices once for the whole drawing.
+  const Camera::Projection projection = cam.projection();
   auto toScreen = [&](Vector3 world) {
-    Vector3 s = cam.WorldToScreenPoint(world);
+    Vector3 s = projection.ToScreen(world);
     return Vector2{s.x, static_cast<float>(height) - s.y};
   };
 
