@@ -54,7 +54,7 @@ FrameProfile* FrameProfile::Current() { return Engine::HasCurrent() ? Engine::Cu
 void FrameProfile::BeginFrame() {
   current_.fill(0);
   frameStart_ = markAt_ = Clock::now();
-  phase_ = -1;
+  phase_ = static_cast<int>(FramePhase::Input);  // the frame's bookkeeping counts as input
 }
 
 void FrameProfile::Mark(FramePhase phase) {
