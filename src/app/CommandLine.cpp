@@ -130,6 +130,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--tap", taps, "Tap the screen at X,Y (pixels from the top-left) after SECONDS: X,Y@SECONDS");
   cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
       ->needs("--stage");
+  cli.add_flag("--profile", o.profile, "Time each phase of every frame; print a table (stderr) and a JSON line at exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

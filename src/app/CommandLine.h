@@ -32,6 +32,7 @@ struct Options {
   std::optional<int> stage;
   bool timeAttack = false;  // --mode timeattack: the stage is played against the clock
   bool autoplay = false;
+  bool profile = false;  // --profile: time each phase of every frame, print at exit
   std::vector<Tap> taps;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/DataDir.h"
 #include "services/AdsvertMachine.h"
 #include "platform/Engine.h"
+#include "platform/FrameProfile.h"
 #include "platform/FrameRate.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
     if (!o.trace.empty() && !Trace::Start(o.trace)) return 1;
     if (o.headless) {
       InstallHeadlessServices(engine);
-      InstallHeadlessFrontEnd(engine);
+      // Nobody sees a headless frame: the drawing is built only for a screenshot.
+      InstallHeadlessFrontEnd(engine).renderer->skipUnseenDrawing = true;
       // Fixed frames: scene loads take fixed frames too, so a run is repeatable from its seed.
       engine.PaceLoadsByFrames();
     } else {
@@ -126,6 +128,8 @@ int main(int argc, char** argv) {
       InstallSdlFrontEnd(engine, *window);
     }
     Trace::AttachEngine(engine);
+    FrameProfile profile;
+    if (o.profile) profile.Attach(engine);
     Log::Info("murkwell " + std::string(GameVersion()) + ", seed " + std::to_string(seed) +
               (window ? ", renderer " + window->rendererName() : std::string(", headless")));
 
@@ -207,6 +211,12 @@ int main(int argc, char** argv) {
       // The bot's verdict; a run stopped early by --seconds or --frames counts as not cleared.
       bot->Conclude();
       std::printf("%s\n", bot->result().ToJson().c_str());
+      std::fflush(stdout);
+    }
+    if (o.profile) {
+      profile.Detach();
+      std::fprintf(stderr, "%s", profile.Table().c_str());
+      std::printf("%s\n", profile.Json().c_str());
       std::fflush(stdout);
     }
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 
+#include "platform/FrameProfile.h"
 #include "platform/Log.h"
 
 namespace murkwell {
@@ -88,6 +89,12 @@ EngineModule& Engine::AdoptModule(std::unique_ptr<EngineModule> module, int orde
 // --- the frame ------------------------------------------------------------------------------
 
 void Engine::Step(float realDeltaSeconds) {
+  // Phase marks for a profile, when one is installed (FrameProfile.h).
+  FrameProfile* profile = profile_;
+  auto mark = [profile](FramePhase phase) {
+    if (profile) profile->Mark(phase);
+  };
+  if (profile) profile->BeginFrame();
   Engine* outer = g_current;
   g_current = this;
   realDeltaSeconds = std::max(0.0f, realDeltaSeconds);
@@ -104,6 +111,7 @@ void Engine::Step(float realDeltaSeconds) {
   auto modules = modules_;
 
   // 1. Input.
+  mark(FramePhase::Input);
   for (auto& [order, m] : modules) m->BeginFrame();
 
   // 2. Fixed steps.
@@ -112,24 +120,32 @@ void Engine::Step(float realDeltaSeconds) {
   while (t.timeScale > 0 && t.fixedAccumulator + kFixedEpsilon >= t.fixedDeltaTime) {
     t.fixedAccumulator -= t.fixedDeltaTime;
     t.inFixedStep = true;
+    mark(FramePhase::FixedUpdate);
     RunUpdate(&Component::FixedUpdate);
+    mark(FramePhase::Triggers);
     for (auto& [order, m] : modules) m->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
   }
 
   // 3. Start, then Update.
+  mark(FramePhase::Update);
   StartPending();
   RunUpdate(&Component::Update);
 
   // 4. Routines and delayed calls, then tweens.
+  mark(FramePhase::Routines);
   routines_->ResumeFrame(scaled, realDeltaSeconds);
+  mark(FramePhase::Animate);
   modules = modules_;
   for (auto& [order, m] : modules) m->Animate(scaled, realDeltaSeconds);
 
   // 5. LateUpdate, drawing, end of frame.
+  mark(FramePhase::LateUpdate);
   RunUpdate(&Component::LateUpdate);
+  mark(FramePhase::Draw);
   modules = modules_;
   for (auto& [order, m] : modules) m->Render();
+  mark(FramePhase::FrameEnd);
   routines_->ResumeEndOfFrame();
 
   // 6. Destroys and scene loads.
@@ -149,6 +165,7 @@ void Engine::Step(float realDeltaSeconds) {
     std::erase(registered_, nullptr);
     for (std::size_t i = 0; i < registered_.size(); ++i) registered_[i]->registryIndex_ = static_cast<int>(i);
   }
+  if (profile) profile->EndFrame();
   g_current = outer;
 }
 

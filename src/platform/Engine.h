@@ -27,6 +27,8 @@
 
 namespace murkwell {
 
+class FrameProfile;
+
 struct FrameTime {
   double time = 0;          // scaled seconds since the start
   double unscaledTime = 0;  // real seconds since the start
@@ -119,6 +121,9 @@ class Engine {
     return nullptr;
   }
   bool quitRequested = false;
+  // A profile told as each phase of Step begins (platform/FrameProfile.h); none by default.
+  void SetProfile(FrameProfile* profile) { profile_ = profile; }
+  FrameProfile* profile() const { return profile_; }
 
   // --- scenes ------------------------------------------------------------------------
   Scene& activeScene();
@@ -238,6 +243,7 @@ class Engine {
   std::vector<std::pair<Ref<GameObject>, double>> timedDestroys_;
   Scene* buildTarget_ = nullptr;  // where GameObject::Create puts roots while a scene is built
   Engine* previous_ = nullptr;
+  FrameProfile* profile_ = nullptr;
 };
 
 // Shorthands for the running engine.

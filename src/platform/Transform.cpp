@@ -28,25 +28,53 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation(), localScale_);
-  Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+namespace {
+std::uint64_t g_nextVersion = 0;  // shared by every transform, so a version is never reused
+}  // namespace
+
+void Transform::UpdateLocal() const {
+  if (!localDirty_) return;
+  localRotation_ = Quaternion::Euler(localEuler_);
+  local_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  localDirty_ = false;
+  worldValid_ = false;
+}
+
+void Transform::UpdateWorld() const {
+  const Transform* p = parent();
+  if (p) p->UpdateWorld();
+  UpdateLocal();
+  if (worldValid_ && p == cachedParent_ && (!p || p->version_ == parentVersion_)) return;
+  if (p) {
+    world_ = p->world_ * local_;
+    worldPosition_ = p->world_.MultiplyPoint(localPosition_);
+    worldRotation_ = p->worldRotation_ * localRotation_;
+    worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+  } else {
+    world_ = local_;
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  cachedParent_ = p;
+  parentVersion_ = p ? p->version_ : 0;
+  version_ = ++g_nextVersion;
+  worldValid_ = true;
 }
 
 Vector3 Transform::position() const {
-  Transform* p = parent();
-  return p ? p->localToWorldMatrix().MultiplyPoint(localPosition_) : localPosition_;
+  UpdateWorld();
+  return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
   Transform* p = parent();
-  localPosition_ = p ? p->worldToLocalMatrix().MultiplyPoint(world) : world;
+  SetLocalPosition(p ? p->worldToLocalMatrix().MultiplyPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const {
-  Transform* p = parent();
-  return p ? p->rotation() * localRotation() : localRotation();
+  UpdateWorld();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -55,8 +83,8 @@ void Transform::SetRotation(Quaternion world) {
 }
 
 Vector3 Transform::lossyScale() const {
-  Transform* p = parent();
-  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+  UpdateWorld();
+  return worldScale_;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -89,7 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     Vector3 ps = newParent ? newParent->lossyScale() : Vector3::One();
-    localScale_ = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y), SafeDivide(worldScale.z, ps.z)};
+    SetLocalScale({SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y), SafeDivide(worldScale.z, ps.z)});
   }
   bool shouldBeLive = newParent ? newParent->gameObject().live_ : true;
   if (shouldBeLive && !self.live_) {
@@ -149,6 +177,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 void Transform::DeclareFields(FieldVisitor& f) {
+  localDirty_ = true;  // a loader may write the fields
   f.Field("position", localPosition_);
   f.Field("rotation", localEuler_);
   f.Field("scale", localScale_);

@@ -1,6 +1,15 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent. Every GameObject has one.
+//
+// World values are cached. A setter marks the local values changed; a read brings the transform
+// up to date from its parent first (which brings its own parent up to date, and so on up), and
+// recomputes only when its local values changed, its parent changed, or the parent's world
+// values were recomputed since (each recomputation stamps a fresh version number that the
+// children compare). Moving a parent therefore costs nothing until someone reads a child, and a
+// read of an unchanged chain costs one comparison per ancestor. The cached values are computed
+// by the same expressions as before caching, so they are the same floats.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -14,16 +23,28 @@ class Transform final : public ComponentOf<Transform> {
 
   // Local values (relative to the parent).
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    localDirty_ = true;
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    localDirty_ = true;
+  }
   // Euler angles in degrees, each read back in [0, 360); x and y are kept as well as z.
   Vector3 localEulerAngles() const;
-  void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+  void SetLocalEulerAngles(Vector3 e) {
+    localEuler_ = e;
+    localDirty_ = true;
+  }
   // The angles exactly as last set, not wrapped (a spin tweened to 720 reads 720).
   Vector3 localEulerAnglesRaw() const { return localEuler_; }
-  Quaternion localRotation() const { return Quaternion::Euler(localEuler_); }
-  void SetLocalRotation(Quaternion q) { localEuler_ = q.EulerAngles(); }
+  Quaternion localRotation() const {
+    UpdateLocal();
+    return localRotation_;
+  }
+  void SetLocalRotation(Quaternion q) { SetLocalEulerAngles(q.EulerAngles()); }
 
   // World values.
   Vector3 position() const;
@@ -34,7 +55,10 @@ class Transform final : public ComponentOf<Transform> {
   void SetRotation(Quaternion q);
   Vector3 lossyScale() const;
 
-  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 localToWorldMatrix() const {
+    UpdateWorld();
+    return world_;
+  }
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
@@ -43,7 +67,7 @@ class Transform final : public ComponentOf<Transform> {
   Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
 
   void Translate(Vector3 delta) { SetPosition(position() + delta); }
-  void Rotate(Vector3 eulerDelta) { localEuler_ = localEuler_ + eulerDelta; }
+  void Rotate(Vector3 eulerDelta) { SetLocalEulerAngles(localEuler_ + eulerDelta); }
 
   // Hierarchy.
   Transform* parent() const;
@@ -61,9 +85,24 @@ class Transform final : public ComponentOf<Transform> {
 
  private:
   friend class Engine;
+  void UpdateLocal() const;
+  void UpdateWorld() const;
+
   Vector3 localPosition_{};
   Vector3 localEuler_{};
   Vector3 localScale_{1, 1, 1};
+
+  // The cache (see the top of this file).
+  mutable bool localDirty_ = true;    // the local values changed since local_ was made
+  mutable bool worldValid_ = false;   // world_ and friends match local_ and cachedParent_
+  mutable Quaternion localRotation_;  // Euler(localEuler_)
+  mutable Matrix4x4 local_;           // TRS of the local values
+  mutable Matrix4x4 world_;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldPosition_, worldScale_;
+  mutable const Transform* cachedParent_ = nullptr;
+  mutable std::uint64_t parentVersion_ = 0;  // the parent's version when world_ was made
+  mutable std::uint64_t version_ = 0;        // a fresh number each time world_ is remade
 };
 
 }  // namespace murkwell

@@ -77,12 +77,13 @@ float Camera::pixelsPerUnit() const {
   return orthographicSize > 0 ? static_cast<float>(Screen::height()) / (2 * orthographicSize) : 1;
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+Camera::Projection Camera::projection() const {
   const Transform& t = transform();
-  Vector3 local = t.rotation().Inverse() * (world - t.position());
-  Vector2 view = viewSize();
-  return {local.x / view.x + 0.5f, local.y / view.y + 0.5f, local.z};
+  return {t.rotation().Inverse(), t.position(), viewSize(), static_cast<float>(Screen::width()),
+          static_cast<float>(Screen::height())};
 }
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return projection().ToViewport(world); }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   const Transform& t = transform();

@@ -66,6 +66,23 @@ class Camera final : public ComponentOf<Camera> {
   Vector3 WorldToViewportPoint(Vector3 world) const;
   Vector3 ViewportToWorldPoint(Vector3 viewport) const;  // z: depth in front of the camera
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  // The camera's view as it stands now, for projecting many points: WorldToViewportPoint and
+  // WorldToScreenPoint without reading the transform and the screen again for each one.
+  struct Projection {
+    Quaternion inverseRotation;
+    Vector3 position;
+    Vector2 view;
+    float screenWidth = 0, screenHeight = 0;
+    Vector3 ToViewport(Vector3 world) const {
+      Vector3 local = inverseRotation * (world - position);
+      return {local.x / view.x + 0.5f, local.y / view.y + 0.5f, local.z};
+    }
+    Vector3 ToScreen(Vector3 world) const {
+      Vector3 v = ToViewport(world);
+      return {v.x * screenWidth, v.y * screenHeight, v.z};
+    }
+  };
+  Projection projection() const;
   Vector3 ScreenToWorldPoint(Vector3 screen) const;      // z: depth in front of the camera
   Vector3 ScreenToViewportPoint(Vector3 screen) const;
   Vector3 ViewportToScreenPoint(Vector3 viewport) const;

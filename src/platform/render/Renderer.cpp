@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/DataDir.h"
+#include "platform/FrameProfile.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/render/Animator.h"
@@ -116,7 +117,7 @@ void Renderer::Animate(float scaledDelta, float realDelta) {
 }
 
 void Renderer::Render() {
-  Draw(immediate_, overlays_);
+  if (!skipUnseenDrawing || !captures_.empty()) Draw(immediate_, overlays_);
   lastImmediate_ = std::move(immediate_);
   lastOverlays_ = std::move(overlays_);
   immediate_.clear();
@@ -178,6 +179,7 @@ void Renderer::Draw(const std::vector<DrawItem>& immediate, const std::vector<Ov
     bool ok = WriteCapture(c.file, firstClear_);
     if (c.done) c.done(ok);
   }
+  if (FrameProfile* profile = FrameProfile::Current()) profile->Mark(FramePhase::Present);
   backend_->Present();
 }
 
@@ -197,8 +199,10 @@ void Renderer::DrawCamera(const Camera& cam, int cameraIndex, const std::vector<
     return p.sequence < q.sequence;
   });
 
+  // The camera's matrices once for the whole drawing.
+  const Camera::Projection projection = cam.projection();
   auto toScreen = [&](Vector3 world) {
-    Vector3 s = cam.WorldToScreenPoint(world);
+    Vector3 s = projection.ToScreen(world);
     return Vector2{s.x, static_cast<float>(height) - s.y};
   };
 

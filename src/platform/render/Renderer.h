@@ -57,6 +57,11 @@ class Renderer final : public EngineModule {
   int drawCount() const { return static_cast<int>(drawn_.size()); }
   // The colour the screen is cleared to when no camera clears it.
   Color emptyColor = Color::Black();
+  // For a run nobody watches (headless, the program's own runs): the Render hook then builds no
+  // drawing at all, so lastFrame() stays as it was, unless a screenshot is waiting
+  // (Screenshot::Capture), which draws that frame. Redraw and CaptureNow always draw. Off by
+  // default: the test harness reads the frame record.
+  bool skipUnseenDrawing = false;
 
   // Draws the current state again without stepping the engine (the same picture as the last
   // drawing, immediate items included), takes waiting screenshots and presents.

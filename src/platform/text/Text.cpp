@@ -13,11 +13,21 @@ namespace {
 // Estimates when no font can be measured: an average glyph is a bit over half the size wide.
 constexpr float kEstimateAdvance = 0.55f;
 constexpr float kEstimateLineSkip = 1.2f;
+// Layouts kept for reuse; a label drawn every frame asks for the same one each time. Past this
+// many the cache starts over (a score counting up makes a new text every few frames).
+constexpr std::size_t kLayoutsKept = 512;
+
+struct LayoutKey {
+  std::string text, family;
+  float size, maxWidth;
+  auto operator<=>(const LayoutKey&) const = default;
+};
 
 struct FontState {
   std::recursive_mutex mutex;
   std::unique_ptr<FontBackend> backend;
   std::map<std::string, std::filesystem::path, std::less<>> found;
+  std::map<LayoutKey, std::vector<TextLine>> layouts;  // valid for the installed backend
   bool warned = false;
 };
 FontState& State() {
@@ -101,6 +111,7 @@ std::unique_ptr<FontBackend> Fonts::InstallBackend(std::unique_ptr<FontBackend> 
   std::lock_guard lock(s.mutex);
   std::swap(s.backend, backend);
   s.found.clear();
+  s.layouts.clear();
   s.warned = false;
   return backend;
 }
@@ -138,7 +149,27 @@ Vector2 MeasureText(std::string_view text, float size, std::string_view family) 
 
 float LineHeight(float size, std::string_view family) { return Measurer(family, size).Skip(); }
 
+namespace {
+std::vector<TextLine> Layout(std::string_view text, float size, float maxWidth, std::string_view family);
+}  // namespace
+
+// The same text, size, width and font always lay out the same way: the layout is made once.
 std::vector<TextLine> LayoutText(std::string_view text, float size, float maxWidth, std::string_view family) {
+  FontState& s = State();
+  LayoutKey key{std::string(text), std::string(family), size, maxWidth};
+  {
+    std::lock_guard lock(s.mutex);
+    if (auto it = s.layouts.find(key); it != s.layouts.end()) return it->second;
+  }
+  std::vector<TextLine> lines = Layout(text, size, maxWidth, family);
+  std::lock_guard lock(s.mutex);
+  if (s.layouts.size() >= kLayoutsKept) s.layouts.clear();
+  s.layouts.emplace(std::move(key), lines);
+  return lines;
+}
+
+namespace {
+std::vector<TextLine> Layout(std::string_view text, float size, float maxWidth, std::string_view family) {
   Measurer m(family, size);
   std::vector<TextLine> out;
   for (std::string_view line : SplitLines(text)) {
@@ -172,5 +203,6 @@ std::vector<TextLine> LayoutText(std::string_view text, float size, float maxWid
   }
   return out;
 }
+}  // namespace
 
 }  // namespace murkwell
