@@ -25,16 +25,11 @@
 #include "platform/testing/TempAssets.h"
 #include "platform/testing/TempStore.h"
 #include "play/GameManager.h"
-#include "stage/StageFixture.h"
 #include "play/PlayerController.h"
 #include "services/SoundManager.h"
+#include "stage/StageFixture.h"
 
 namespace murkwell::fishtest {
-
-// Points one reference field, found by its authored name, at an object.
-inline void SetRef(Component& component, const char* field, Object* value) {
-  ASSERT_TRUE(SetReferenceField(component, field, value)) << component.TypeName() << "." << field;
-}
 
 // The states every fish kind may play, for kind 1.
 inline std::shared_ptr<AnimatorController> FishStates() {

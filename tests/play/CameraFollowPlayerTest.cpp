@@ -11,6 +11,7 @@
 #include "platform/testing/TempStore.h"
 #include "play/CameraFollowPlayer.h"
 #include "play/GameManager.h"
+#include "stage/StageFixture.h"
 
 using namespace murkwell;
 
@@ -27,23 +28,20 @@ class CameraFollowPlayerTest : public ::testing::Test {
   }
 
   void Load(bool background) {
-    std::string bg = background ? R"(, "_parrallaxBg": {"ref": "bg"})" : "";
-    assets.AddFile("scenes/CameraStage.json", R"({"objects": [
-      {"id": "left", "transform": {"position": [-30, 0]}},
-      {"id": "right", "transform": {"position": [30, 0]}},
-      {"id": "top", "transform": {"position": [0, 10]}},
-      {"id": "bottom", "transform": {"position": [0, -10]}},
-      {"id": "bg", "name": "Background", "transform": {"position": [0, 2, 5]}},
-      {"id": "player", "name": "Player", "tag": "Player",
-       "components": [{"type": "PlayerController", "enabled": false}]},
-      {"name": "GameManager", "components": [{"type": "GameManager",
-        "_limitLeft": {"ref": "left"}, "_limitRight": {"ref": "right"},
-        "_limitTop": {"ref": "top"}, "_limitBottom": {"ref": "bottom"},
-        "_playerController": {"ref": "player"}}]},
-      {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [1, 0.5, -10]},
-       "components": [{"type": "Camera", "orthographicSize": 5},
-                      {"type": "CameraFollowPlayer")" + bg + R"(}]}
-    ]})");
+    teststage::RegisterStage(
+        h, "CameraStage", {-30, 30, -10, 10}, [](GameManager& gm) { teststage::AddPlayer(gm); },
+        [background](GameManager&) {
+          GameObject& bg = GameObject::Create("Background");
+          bg.transform().SetPosition({0, 2, 5});
+          GameObject& cam = GameObject::Create("Main Camera");
+          cam.SetTag("MainCamera");
+          cam.SetActive(false);  // it wakes with its background in place
+          cam.transform().SetPosition({1, 0.5f, -10});
+          cam.AddComponent<Camera>().orthographicSize = 5;
+          CameraFollowPlayer& follow = cam.AddComponent<CameraFollowPlayer>();
+          if (background) teststage::SetRef(follow, "_parrallaxBg", &bg.transform());
+          cam.SetActive(true);
+        });
     ASSERT_TRUE(h.engine().LoadSceneNow("CameraStage"));
     player = &GameObject::Find("Player")->transform();
     camera = &GameObject::Find("Main Camera")->transform();

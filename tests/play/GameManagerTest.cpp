@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/AudiosName.h"
@@ -12,6 +14,7 @@
 #include "platform/Trace.h"
 #include "platform/testing/TraceQueries.h"
 #include "platform/data/AssetScenes.h"
+#include "platform/render/Layers.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempAssets.h"
 #include "platform/testing/TempStore.h"
@@ -21,6 +24,7 @@
 #include "play/PlayerController.h"
 #include "services/AdsvertMachine.h"
 #include "services/SoundManager.h"
+#include "stage/StageFixture.h"
 #include "ui/EffectManager.h"
 #include "ui/GameUIManager.h"
 
@@ -29,7 +33,8 @@ using namespace murkwell::traced;
 
 namespace {
 
-// What a test stage holds besides the manager and its four edge markers.
+// What a test stage holds besides the manager, its four edge markers, the water, alien and
+// question-mark objects and the two score labels.
 enum StagePart { kPlain = 0, kWater = 1, kAlien = 2, kPlayer = 4, kHud = 8 };
 
 class GameManagerTest : public ::testing::Test {
@@ -44,52 +49,73 @@ class GameManagerTest : public ::testing::Test {
     h.Step();  // the sound pool is made on the manager's first frame
   }
 
-  // Loads a stage scene; the manager stands at the origin, edges at x -20..20 and y -8..8.
-  // `extra`: more objects, JSON, each followed by a comma.
-  GameManager& Load(int parts, const std::string& extra = "", float maximumExperience = 100) {
-    const bool water = parts & kWater, alien = parts & kAlien, player = parts & kPlayer, hud = parts & kHud;
-    std::string objects = extra;
-    if (hud)
-      objects += R"({"id": "warning", "name": "WarningText", "layer": 5, "components": [{"type": "Picture"}]},
-        {"id": "arrow", "name": "Arrow", "layer": 5},
-        {"id": "over", "name": "GameOverCanvas", "active": false, "layer": 5},
-        {"id": "clear", "name": "GameClearCanvas", "active": false, "layer": 5},
-        {"name": "HUD", "layer": 5, "components": [{"type": "GameUIManager", "IsDevMode": true,
-          "ScoreText": {"ref": "scoreText"}, "LabelScore": {"ref": "labelScore"},
-          "WarningText": {"ref": "warning"}, "ArrowObj": {"ref": "arrow"},
-          "GameOverCanvas": {"ref": "over"}, "GameClearCanvas": {"ref": "clear"}}]},)";
-    objects += R"({"id": "left", "name": "LimitLeft", "transform": {"position": [-20, 0]}},
-      {"id": "right", "name": "LimitRight", "transform": {"position": [20, 0]}},
-      {"id": "top", "name": "LimitTop", "transform": {"position": [0, 8]}},
-      {"id": "bottom", "name": "LimitBottom", "transform": {"position": [0, -8]}},
-      {"id": "water", "name": "Water", "transform": {"position": [0, 6]}},
-      {"id": "alien", "name": "Alien", "transform": {"position": [-7, 2]}},
-      {"id": "question", "name": "Question", "transform": {"position": [0, 3], "scale": [0.8, 0.8, 1]}},
-      {"id": "scoreText", "name": "ScoreText", "active": false, "layer": 5, "components": [{"type": "Label"}]},
-      {"id": "labelScore", "name": "LabelScore", "layer": 5, "transform": {"position": [-600, 330]},
-       "components": [{"type": "Label", "text": "0"}]},)";
-    if (player)
-      objects += R"({"id": "player", "name": "Player", "tag": "Player", "transform": {"position": [3, 1]},
-        "components": [{"type": "PlayerController", "enabled": false, "_maximumExperience": )" +
-                 std::to_string(maximumExperience) + R"(}]},)";
-    objects += R"({"name": "GameManager", "components": [{"type": "GameManager",
-        "_limitLeft": {"ref": "left"}, "_limitRight": {"ref": "right"},
-        "_limitTop": {"ref": "top"}, "_limitBottom": {"ref": "bottom"})";
-    if (water) objects += R"(, "Waterlimit": {"ref": "water"})";
-    if (alien) objects += R"(, "AilenFish": {"ref": "alien"}, "QuestionMark": {"ref": "question"})";
-    if (player) objects += R"(, "_playerController": {"ref": "player"})";
-    objects += "}]}";
-    assets.AddFile("scenes/Stage.json", "{\"objects\": [" + objects + "]}");
+  // Loads a stage scene built on the shared stage (stage/StageFixture.h): the manager stands at
+  // the origin, edges at x -20..20 and y -8..8. `extra`: more objects, made first.
+  GameManager& Load(int parts, teststage::StageParts extra = {}, float maximumExperience = 100) {
+    teststage::RegisterStage(h, "Stage", {-20, 20, -8, 8}, [=](GameManager& gm) {
+      if (extra) extra(gm);
+      GameObject& water = Marker("Water", {0, 6, 0});
+      GameObject& alien = Marker("Alien", {-7, 2, 0});
+      GameObject& question = Marker("Question", {0, 3, 0});
+      question.transform().SetLocalScale({0.8f, 0.8f, 1});
+      GameObject& scoreText = UiObject("ScoreText");
+      scoreText.SetActive(false);
+      Label& scoreTextLabel = scoreText.AddComponent<Label>();
+      GameObject& labelScore = UiObject("LabelScore");
+      labelScore.transform().SetPosition({-600, 330, 0});
+      Label& labelScoreLabel = labelScore.AddComponent<Label>();
+      labelScoreLabel.text = "0";
+      if (parts & kHud) MakeHud(scoreTextLabel, labelScoreLabel);
+      if (parts & kPlayer) teststage::AddPlayer(gm, {{3, 1, 0}})._maximumExperience = maximumExperience;
+      if (parts & kWater) teststage::SetRef(gm, "Waterlimit", &water.transform());
+      if (parts & kAlien) {
+        teststage::SetRef(gm, "AilenFish", &alien);
+        teststage::SetRef(gm, "QuestionMark", &question);
+      }
+    });
 
     Trace::ClearRecorded();
     EXPECT_TRUE(h.engine().LoadSceneNow("Stage")) << (h.log.lines.empty() ? "" : h.log.lines.back().text);
     GameManager* gm = GameManager::Instance();
     EXPECT_NE(gm, nullptr);
-    if (hud) return *gm;  // the manager takes the HUD's labels on its first frame
+    if (parts & kHud) return *gm;  // the manager takes the HUD's labels on its first frame
     // The HUD would hand these over on the first frame; the test stage has none.
     gm->LblScore = GameObject::Find("LabelScore")->GetComponent<Label>();
     if (gm->Effects()) gm->Effects()->SetScoreText(FindInactiveLabel("ScoreText"));
     return *gm;
+  }
+
+  static GameObject& Marker(const std::string& name, Vector3 at) {
+    GameObject& go = GameObject::Create(name);
+    go.transform().SetPosition(at);
+    return go;
+  }
+  static GameObject& UiObject(const std::string& name) {
+    GameObject& go = GameObject::Create(name);
+    go.SetLayer(Layers::kUI);
+    return go;
+  }
+
+  // A HUD in dev mode (it loads no stage) with the widgets the manager and its effects take.
+  static void MakeHud(Label& scoreText, Label& labelScore) {
+    GameObject& warning = UiObject("WarningText");
+    Picture& mark = warning.AddComponent<Picture>();
+    GameObject& arrow = UiObject("Arrow");
+    GameObject& over = UiObject("GameOverCanvas");
+    over.SetActive(false);
+    GameObject& clear = UiObject("GameClearCanvas");
+    clear.SetActive(false);
+    GameObject& hudObject = UiObject("HUD");
+    hudObject.SetActive(false);  // it wakes with its widgets in place
+    GameUIManager& hud = hudObject.AddComponent<GameUIManager>();
+    hud.IsDevMode = true;
+    hud.ScoreText = scoreText;
+    hud.LabelScore = labelScore;
+    hud.WarningText = mark;
+    hud.ArrowObj = arrow;
+    hud.GameOverCanvas = over;
+    hud.GameClearCanvas = clear;
+    hudObject.SetActive(true);
   }
 
   static Label* FindInactiveLabel(const std::string& name) {
@@ -382,7 +408,7 @@ TEST_F(GameManagerTest, TheAlienShowEndsInTheClearLayoutNineSecondsIn) {
 TEST_F(GameManagerTest, TheClearInsideTheBiteComesBeforeItsScore) {
   // The bite road: the mouth has the player eat the fish (its experience fills the stage, which
   // clears at once), then has the manager score the fish.
-  GameManager& gm = Load(kPlayer, "", 1);
+  GameManager& gm = Load(kPlayer, {}, 1);
   h.Step();
   gm.IsPlayingGame = true;
   int scoreAtClear = -1, tallyAtClear = -1;
@@ -438,13 +464,20 @@ TEST_F(GameManagerTest, GameOverThenReviveBringsPlayBack) {
 
 TEST_F(GameManagerTest, ReviveMovesBiggerFishCloseToTheManagerAside) {
   // The player is Small; the manager stands at the origin.
-  const std::string fish = R"(
-    {"name": "BigNear", "tag": "Fish", "transform": {"position": [4.9, 0]},
-     "components": [{"type": "Fish", "enabled": false, "_fishSize": 2}]},
-    {"name": "BigAtFive", "tag": "Fish", "transform": {"position": [3, 4]},
-     "components": [{"type": "Fish", "enabled": false, "_fishSize": 2}]},
-    {"name": "SmallNear", "tag": "Fish", "transform": {"position": [1, 0]},
-     "components": [{"type": "Fish", "enabled": false, "_fishSize": 0}]},)";
+  const teststage::StageParts fish = [](GameManager&) {
+    const std::tuple<const char*, Vector3, FishSize> kinds[] = {{"BigNear", {4.9f, 0, 0}, FishSize::Big},
+                                                                {"BigAtFive", {3, 4, 0}, FishSize::Big},
+                                                                {"SmallNear", {1, 0, 0}, FishSize::Small}};
+    for (const auto& [name, at, size] : kinds) {
+      GameObject& go = GameObject::Create(name);
+      go.SetTag("Fish");
+      go.transform().SetPosition(at);
+      auto body = std::make_unique<Fish>();
+      body->SetEnabled(false);
+      body->_fishSize = size;
+      go.AddComponent(std::move(body));
+    }
+  };
   for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     GameManager& gm = Load(kPlayer, fish);

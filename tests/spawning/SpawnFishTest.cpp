@@ -11,23 +11,29 @@ namespace murkwell {
 namespace {
 
 using spawntest::FishTemplate;
-using spawntest::json;
 using spawntest::Row;
 using spawntest::Spawner;
 using spawntest::SpawnStage;
+using Rows = std::vector<BalanceInfo>;
 
-json SpawnFishComponent(json rows, bool fromBegin = true) {
-  return {{"type", "SpawnFish"}, {"_listBalance", rows}, {"_shouldSpawnFromBegin", fromBegin}};
+SpawnFish& AddSpawnFish(GameObject& spawner, Rows rows, bool fromBegin = true) {
+  SpawnFish& component = spawner.AddComponent<SpawnFish>();
+  component._listBalance = std::move(rows);
+  component._shouldSpawnFromBegin = fromBegin;
+  return component;
 }
 
 // One SpawnFish at (5, 2) with a Small template child.
-json OneSpawner(json rows, bool fromBegin = true) {
-  return json::array({Spawner("Spawner", {5, 2}, SpawnFishComponent(rows, fromBegin),
-                              json::array({FishTemplate("Small", FishSize::Small)}))});
+teststage::StageParts OneSpawner(Rows rows, bool fromBegin = true) {
+  return [rows, fromBegin](GameManager& gm) {
+    GameObject& spawner = Spawner(gm, "Spawner", {5, 2, 0});
+    AddSpawnFish(spawner, rows, fromBegin);
+    FishTemplate(spawner, "Small", FishSize::Small);
+  };
 }
 
 TEST(SpawnFishTest, BatchesFollowTheRowUntilTheRunningCapEvenWhenEverythingIsEaten) {
-  SpawnStage stage(OneSpawner(json::array({Row(5, 4, 3, 2)})));
+  SpawnStage stage(OneSpawner(Rows{Row(5, 4, 3, 2)}));
   ASSERT_TRUE(stage.loaded);
 
   stage.h.Step();
@@ -58,7 +64,7 @@ TEST(SpawnFishTest, BatchesFollowTheRowUntilTheRunningCapEvenWhenEverythingIsEat
 
 TEST(SpawnFishTest, GrowingSwitchesTheRowButTheCapKeepsCountingFromTheStart) {
   // Small: 10 fish at once, every 2 s. Normal: 4 per batch every 3 s up to 20 in all.
-  SpawnStage stage(OneSpawner(json::array({Row(10, 2, 0, 10), Row(20, 3, 0, 4)})));
+  SpawnStage stage(OneSpawner(Rows{Row(10, 2, 0, 10), Row(20, 3, 0, 4)}));
   ASSERT_TRUE(stage.loaded);
   stage.h.Step();
   EXPECT_EQ(stage.CountUnder("Spawner"), 10);
@@ -85,12 +91,14 @@ TEST(SpawnFishTest, GrowingSwitchesTheRowButTheCapKeepsCountingFromTheStart) {
 }
 
 TEST(SpawnFishTest, SortingOrderRunsOnAcrossEverySpawnerOfTheStage) {
-  SpawnStage stage(json::array({
-      Spawner("A", {-5, 0}, SpawnFishComponent(json::array({Row(10, 1, 0, 2)})),
-              json::array({FishTemplate("SmallA", FishSize::Small)})),
-      Spawner("B", {5, 0}, SpawnFishComponent(json::array({Row(10, 1, 0, 3)})),
-              json::array({FishTemplate("SmallB", FishSize::Small)})),
-  }));
+  SpawnStage stage([](GameManager& gm) {
+    GameObject& a = Spawner(gm, "A", {-5, 0, 0});
+    AddSpawnFish(a, {Row(10, 1, 0, 2)});
+    FishTemplate(a, "SmallA", FishSize::Small);
+    GameObject& b = Spawner(gm, "B", {5, 0, 0});
+    AddSpawnFish(b, {Row(10, 1, 0, 3)});
+    FishTemplate(b, "SmallB", FishSize::Small);
+  });
   ASSERT_TRUE(stage.loaded);
   stage.StepTo(1.05f);  // two batches from each spawner
 
@@ -105,12 +113,13 @@ TEST(SpawnFishTest, SortingOrderRunsOnAcrossEverySpawnerOfTheStage) {
 }
 
 TEST(SpawnFishTest, ARandomTemplateIsDrawnOncePerBatch) {
-  json component = SpawnFishComponent(json::array({Row(100, 1, 0, 2)}));
-  component["_isRandomFish"] = true;
-  component["_listRandomFish"] = json::array({{{"ref", "Small"}}, {{"ref", "Normal"}}});
-  SpawnStage stage(json::array({Spawner("Spawner", {0, 0}, component,
-                                        json::array({FishTemplate("Small", FishSize::Small),
-                                                     FishTemplate("Normal", FishSize::Normal)}))}));
+  SpawnStage stage([](GameManager& gm) {
+    GameObject& spawner = Spawner(gm, "Spawner", {0, 0, 0});
+    SpawnFish& component = AddSpawnFish(spawner, {Row(100, 1, 0, 2)});
+    component._isRandomFish = true;
+    component._listRandomFish = {FishTemplate(spawner, "Small", FishSize::Small),
+                                 FishTemplate(spawner, "Normal", FishSize::Normal)};
+  });
   ASSERT_TRUE(stage.loaded);
 
   std::set<FishSize> seen;
@@ -131,7 +140,7 @@ TEST(SpawnFishTest, ARandomTemplateIsDrawnOncePerBatch) {
 }
 
 TEST(SpawnFishTest, NoFishAfterTheStageEndsButTheScheduleKeepsRunning) {
-  SpawnStage stage(OneSpawner(json::array({Row(100, 1, 0, 1)}), /*fromBegin=*/false));
+  SpawnStage stage(OneSpawner(Rows{Row(100, 1, 0, 1)}, /*fromBegin=*/false));
   ASSERT_TRUE(stage.loaded);
   stage.h.Step();
   EXPECT_EQ(stage.CountUnder("Spawner"), 0) << "without _shouldSpawnFromBegin the first batch waits";
@@ -151,7 +160,7 @@ TEST(SpawnFishTest, NoFishAfterTheStageEndsButTheScheduleKeepsRunning) {
 }
 
 TEST(SpawnFishTest, SpawningHaltsWhileTheGameIsPaused) {
-  SpawnStage stage(OneSpawner(json::array({Row(100, 1, 0, 1)})));
+  SpawnStage stage(OneSpawner(Rows{Row(100, 1, 0, 1)}));
   ASSERT_TRUE(stage.loaded);
   stage.StepTo(0.5f);
   EXPECT_EQ(stage.CountUnder("Spawner"), 1);
@@ -166,7 +175,7 @@ TEST(SpawnFishTest, SpawningHaltsWhileTheGameIsPaused) {
 }
 
 TEST(SpawnFishTest, AnEmptyTableSpawnsNothing) {
-  SpawnStage stage(OneSpawner(json::array()));
+  SpawnStage stage(OneSpawner(Rows{}));
   ASSERT_TRUE(stage.loaded);
   stage.StepTo(3);
   EXPECT_EQ(stage.CountUnder("Spawner"), 0);

@@ -11,34 +11,40 @@ namespace murkwell {
 namespace {
 
 using spawntest::FishTemplate;
-using spawntest::json;
 using spawntest::Row;
 using spawntest::Spawner;
 using spawntest::SpawnStage;
+using Rows = std::vector<BalanceInfo>;
 
 // Timed mode: batches of 0..3 schools of three every 2 s while fewer than 6 were made; schools
 // rise 0..3 units above the spawner at (5, 2); members sit within one unit of the centre.
-json TimedSchools(bool firstTime = true, int maxQuantity = 6, int rate = 3, int perSchool = 3) {
-  json component = {{"type", "SpawnSchoolFish"},
-                    {"_offsetRandomFrom", -1},
-                    {"_offsetRandomTo", 1},
-                    {"_numberOfFishSchool", perSchool},
-                    {"_rangeSpawn", 4},
-                    {"_maxQuantity", maxQuantity},
-                    {"_rateSpawn", rate},
-                    {"_timeSpawn", 2},
-                    {"_shouldSpawnFirstTime", firstTime},
-                    {"UseBallanceList", false}};
-  return json::array({Spawner("Schools", {5, 2}, component, json::array({FishTemplate("Member", FishSize::Small)}))});
+teststage::StageParts TimedSchools(bool firstTime = true, int maxQuantity = 6, int rate = 3, int perSchool = 3) {
+  return [=](GameManager& gm) {
+    GameObject& spawner = Spawner(gm, "Schools", {5, 2, 0});
+    SpawnSchoolFish& schools = spawner.AddComponent<SpawnSchoolFish>();
+    schools._offsetRandomFrom = -1;
+    schools._offsetRandomTo = 1;
+    schools._numberOfFishSchool = perSchool;
+    schools._rangeSpawn = 4;
+    schools._maxQuantity = maxQuantity;
+    schools._rateSpawn = rate;
+    schools._timeSpawn = 2;
+    schools._shouldSpawnFirstTime = firstTime;
+    schools.UseBallanceList = false;
+    FishTemplate(spawner, "Member", FishSize::Small);
+  };
 }
 
-json BalancedSchools(json rows) {
-  json component = {{"type", "SpawnSchoolFish"},
-                    {"_numberOfFishSchool", 2},
-                    {"_shouldSpawnFirstTime", true},
-                    {"UseBallanceList", true},
-                    {"_listBalance", rows}};
-  return json::array({Spawner("Schools", {0, 0}, component, json::array({FishTemplate("Member", FishSize::Small)}))});
+teststage::StageParts BalancedSchools(Rows rows) {
+  return [rows](GameManager& gm) {
+    GameObject& spawner = Spawner(gm, "Schools", {0, 0, 0});
+    SpawnSchoolFish& schools = spawner.AddComponent<SpawnSchoolFish>();
+    schools._numberOfFishSchool = 2;
+    schools._shouldSpawnFirstTime = true;
+    schools.UseBallanceList = true;
+    schools._listBalance = rows;
+    FishTemplate(spawner, "Member", FishSize::Small);
+  };
 }
 
 std::vector<SchoolFish*> Schools(SpawnStage& stage) {
@@ -121,7 +127,7 @@ TEST(SpawnSchoolFishTest, TimedModeWithoutFirstTimeWaitsAWholeInterval) {
 
 TEST(SpawnSchoolFishTest, BalanceModeMakesTheRowsSchoolsWithoutACap) {
   // TotalQuantity 1 is not a cap for schools.
-  SpawnStage stage(BalancedSchools(json::array({Row(1, 3, 0, 2), Row(1, 1, 0, 1)})));
+  SpawnStage stage(BalancedSchools(Rows{Row(1, 3, 0, 2), Row(1, 1, 0, 1)}));
   ASSERT_TRUE(stage.loaded);
   stage.h.Step();
   EXPECT_EQ(CountSchools(stage), 2);
@@ -138,7 +144,7 @@ TEST(SpawnSchoolFishTest, BalanceModeMakesTheRowsSchoolsWithoutACap) {
 }
 
 TEST(SpawnSchoolFishTest, NoSchoolsWhileTheStageHasEnded) {
-  SpawnStage stage(BalancedSchools(json::array({Row(0, 1, 0, 1)})));
+  SpawnStage stage(BalancedSchools(Rows{Row(0, 1, 0, 1)}));
   ASSERT_TRUE(stage.loaded);
   stage.h.Step();
   EXPECT_EQ(CountSchools(stage), 1);

@@ -1,55 +1,51 @@
 #pragma once
-// A small stage for the spawner tests: four edge markers, an inactive player (only its growth
-// event is used), and a GameManager with the spawners under test as its children. Written as a
-// scene file into temporary assets and loaded the way the game loads its stages.
+// A small stage for the spawner tests: the shared stage (stage/StageFixture.h) with edges at
+// x -30..30 and y -10..10, an inactive player (only its growth event is used), and the spawners
+// under test built in code as children of the GameManager. Registered as a scene and loaded the
+// way the game loads its stages.
 
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "creatures/Fish.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "platform/data/AssetScenes.h"
 #include "platform/data/Resources.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempAssets.h"
 #include "play/GameManager.h"
 #include "play/PlayerController.h"
+#include "spawning/BalanceInfo.h"
+#include "stage/StageFixture.h"
 
 namespace murkwell::spawntest {
 
-using nlohmann::json;
+// One balance row.
+inline BalanceInfo Row(int total, float time, float range, int rate) { return {total, time, range, rate}; }
 
-// One balance row as a file holds it.
-inline json Row(int total, float time, float range, int rate) {
-  return {{"TotalQuantity", total}, {"TimeSpawn", time}, {"RangeSpawn", range}, {"RateSpawn", rate}};
+// A spawner object under the manager at `position`; the test adds its component, then its
+// templates (the order a stage file holds them in).
+inline GameObject& Spawner(GameManager& manager, const std::string& name, Vector3 position) {
+  GameObject& spawner = GameObject::Create(name, &manager.transform());
+  spawner.transform().SetLocalPosition(position);
+  return spawner;
 }
 
-// An inactive fish template of the given size, with a sprite renderer whose sorting order the
-// spawner sets.
-inline json FishTemplate(const std::string& id, FishSize size) {
-  return {{"id", id},
-          {"name", id},
-          {"tag", "Fish"},
-          {"active", false},
-          {"components",
-           {{{"type", "SpriteRenderer"}},
-            {{"type", "Fish"},
-             {"_fishSize", ToInt(size)},
-             {"_limitSpeedMove", {2, 1}},
-             {"_rangeTimeChangeDirection", {1, 2}}}}}};
-}
-
-// A spawner object at `position` with one component and its children.
-inline json Spawner(const std::string& name, std::vector<float> position, json component, json children) {
-  return {{"name", name},
-          {"transform", {{"position", position}}},
-          {"components", json::array({component})},
-          {"children", children}};
+// An inactive fish template of the given size under a spawner, with a sprite renderer whose
+// sorting order the spawner sets.
+inline Fish& FishTemplate(GameObject& spawner, const std::string& name, FishSize size) {
+  GameObject& go = GameObject::Create(name, &spawner.transform());
+  go.SetTag("Fish");
+  go.SetActive(false);
+  go.AddComponent<SpriteRenderer>();
+  Fish& fish = go.AddComponent<Fish>();
+  fish._fishSize = size;
+  fish._limitSpeedMove = {2, 1};
+  fish._rangeTimeChangeDirection = {1, 2};
+  return fish;
 }
 
 class SpawnStage {
@@ -57,30 +53,13 @@ class SpawnStage {
   // Stage edges: x from -30 to 30, y from -10 to 10.
   static constexpr float kLeft = -30, kRight = 30, kBottom = -10, kTop = 10;
 
-  explicit SpawnStage(json spawners, std::uint64_t seed = 7) {
+  // `spawners` builds the spawners under the sleeping manager.
+  explicit SpawnStage(const teststage::StageParts& spawners, std::uint64_t seed = 7) {
     Random::Seed(seed);
-    json objects = json::array({
-        {{"id", "left"}, {"name", "Left"}, {"transform", {{"position", {kLeft, 0}}}}},
-        {{"id", "right"}, {"name", "Right"}, {"transform", {{"position", {kRight, 0}}}}},
-        {{"id", "top"}, {"name", "Top"}, {"transform", {{"position", {0, kTop}}}}},
-        {{"id", "bottom"}, {"name", "Bottom"}, {"transform", {{"position", {0, kBottom}}}}},
-        {{"id", "player"},
-         {"name", "Player"},
-         {"tag", "Player"},
-         {"active", false},
-         {"components", {{{"type", "PlayerController"}}}}},
-        {{"name", "GameManager"},
-         {"components",
-          {{{"type", "GameManager"},
-            {"_limitLeft", {{"ref", "left"}}},
-            {"_limitRight", {{"ref", "right"}}},
-            {"_limitTop", {{"ref", "top"}}},
-            {"_limitBottom", {{"ref", "bottom"}}},
-            {"_playerController", {{"ref", "player"}}}}}},
-         {"children", spawners}},
+    teststage::RegisterStage(h, "SpawnStage", {kLeft, kRight, kBottom, kTop}, [spawners](GameManager& gm) {
+      teststage::AddPlayer(gm, {.at = {0, 0, 0}, .resting = false, .awake = false});
+      spawners(gm);
     });
-    assets.AddFile("scenes/SpawnStage.json", json{{"objects", objects}}.dump(2));
-    InstallAssetScenes(h.engine());
     loaded = h.engine().LoadSceneNow("SpawnStage");
   }
   ~SpawnStage() {
@@ -115,7 +94,7 @@ class SpawnStage {
   }
 
   Harness h;
-  TempAssets assets;
+  TempAssets assets;  // no templates: the manager makes no effects
   bool loaded = false;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Picture.h"
 #include "services/SoundManager.h"
+#include "stage/StageFixture.h"
 #include "ui/AddWarningMarkWhenLimit.h"
 #include "ui/EffectManager.h"
 
@@ -30,7 +31,7 @@ namespace {
 
 // A stage as the effects see it: the game camera (10 units high, 75 UI units per world unit),
 // the UI camera, a HUD with the score label, its pop-up template, the warning mark and the arrow,
-// and a GameManager whose EffectManager comes from a bare "Prefaps/EffectManager".
+// and the shared stage (stage/StageFixture.h), its EffectManager from a bare "Prefaps/EffectManager".
 class EffectManagerTest : public ::testing::Test {
  protected:
   static constexpr float kMarkX0 = -600;  // the mark template sits at the left edge
@@ -66,8 +67,7 @@ class EffectManagerTest : public ::testing::Test {
     mark->height = kMarkHeight;
     arrow = &h.Create("ArrowObj", &hud->transform());
 
-    GameObject& gm = h.Create("GameManager");
-    manager = &gm.AddComponent<GameManager>();
+    manager = &teststage::MakeStageManager(h);
     h.Step();  // the sound pool and the manager's first frame
     effects = manager->Effects();
     ASSERT_NE(effects, nullptr);
@@ -327,10 +327,7 @@ class FlourishTest : public ::testing::Test {
       "children": [{"id": "small", "name": "FlourishSmall", "transform": {"scale": [0.8, 0.8, 1]}},
                    {"id": "big1", "name": "FlourishBig", "active": false},
                    {"id": "big2", "name": "FlourishBig", "active": false}]})");
-    assets.AddFile("scenes/Stage.json", R"({"objects": [
-      {"id": "player", "name": "Player", "tag": "Player", "transform": {"position": [3, 1]},
-       "components": [{"type": "PlayerController", "enabled": false}]},
-      {"name": "GameManager", "components": [{"type": "GameManager", "_playerController": {"ref": "player"}}]}]})");
+    teststage::RegisterStage(h, "Stage", {}, [](GameManager& gm) { teststage::AddPlayer(gm, {{3, 1, 0}}); });
     InstallAssetScenes(h.engine());
     ASSERT_TRUE(h.engine().LoadSceneNow("Stage"));
     manager = GameManager::Instance();

@@ -1,8 +1,8 @@
 #pragma once
 // The game scene as the player meets it: the authored "GameScene" with its HUD template and the
 // authored "Data/HubData", copied into a temporary asset tree, over a small stage scene
-// "Game_{stage}" holding a GameManager with its edge markers and a resting player fish. Time runs
-// at 60 frames a second.
+// "Game_{stage}" built in code, holding the shared stage (stage/StageFixture.h) with a resting
+// player fish. Time runs at 60 frames a second.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "play/GameManager.h"
 #include "play/PlayerController.h"
 #include "services/SoundManager.h"
+#include "stage/StageFixture.h"
 #include "ui/GameUIManager.h"
 
 namespace murkwell::hudtest {
@@ -74,21 +75,11 @@ class HudStage : public ::testing::Test {
     h.Step();  // the sound pool is made on the manager's first frame
   }
 
-  // Writes the stage scene "Game_{stage}": the manager at the origin, edges at x -20..20 and
-  // y -8..8, and a player fish that stays where it is put (its controller is switched off).
+  // Registers the stage scene "Game_{stage}" (stage/StageFixture.h): the manager at the origin,
+  // edges at x -20..20 and y -8..8, and a player fish at (3, 1) that stays where it is put.
   void AddStage(int stage) {
-    assets.AddFile("scenes/Game_" + std::to_string(stage) + ".json", R"({"objects": [
-      {"id": "left", "name": "LimitLeft", "transform": {"position": [-20, 0]}},
-      {"id": "right", "name": "LimitRight", "transform": {"position": [20, 0]}},
-      {"id": "top", "name": "LimitTop", "transform": {"position": [0, 8]}},
-      {"id": "bottom", "name": "LimitBottom", "transform": {"position": [0, -8]}},
-      {"id": "player", "name": "Player", "tag": "Player", "transform": {"position": [3, 1]},
-       "components": [{"type": "PlayerController", "enabled": false}]},
-      {"name": "GameManager", "components": [{"type": "GameManager",
-        "_limitLeft": {"ref": "left"}, "_limitRight": {"ref": "right"},
-        "_limitTop": {"ref": "top"}, "_limitBottom": {"ref": "bottom"},
-        "_playerController": {"ref": "player"}}]}
-    ]})");
+    teststage::RegisterStage(h, "Game_" + std::to_string(stage), {-20, 20, -8, 8},
+                             [](GameManager& gm) { teststage::AddPlayer(gm, {{3, 1, 0}}); });
   }
 
   // Opens the game scene on stage `stage` and steps until the stage has found its HUD.
@@ -107,7 +98,6 @@ class HudStage : public ::testing::Test {
     player = gm ? gm->Player() : nullptr;
     return *hud;
   }
-
 
   TempStore store;
   TempAssets assets;
