@@ -156,6 +156,18 @@ WaitAwaiter WaitRoutine(const RoutineHandle& other) { return {WaitKind::Routine,
 
 RoutineScheduler::RoutineScheduler() : impl_(std::make_unique<Impl>()) {}
 
+// A routine or delayed call of `owner` (none for the engine's own), not yet scheduled.
+std::shared_ptr<RoutineState> RoutineScheduler::NewState(Component* owner) {
+  auto state = std::make_shared<RoutineState>();
+  state->scheduler = impl_.get();
+  state->owner = owner;
+  if (owner) {
+    state->ownerLife = owner->LifeToken();
+    state->ownerObject = &owner->gameObject();
+  }
+  return state;
+}
+
 RoutineScheduler::~RoutineScheduler() {
   auto all = impl_->routines;
   for (auto& s : all) impl_->Finish(s);
@@ -164,13 +176,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  auto state = std::make_shared<RoutineState>();
-  state->scheduler = impl_.get();
-  state->owner = owner;
-  if (owner) {
-    state->ownerLife = owner->LifeToken();
-    state->ownerObject = &owner->gameObject();
-  }
+  auto state = NewState(owner);
   state->top = h;
   state->current = h;
   h.promise().state = state.get();
@@ -196,13 +202,7 @@ void RoutineScheduler::StopAllOf(const void* gameObject) {
 
 RoutineHandle RoutineScheduler::Call(Component* owner, std::function<void()> action, double seconds) {
   if (!action) return {};
-  auto state = std::make_shared<RoutineState>();
-  state->scheduler = impl_.get();
-  state->owner = owner;
-  if (owner) {
-    state->ownerLife = owner->LifeToken();
-    state->ownerObject = &owner->gameObject();
-  }
+  auto state = NewState(owner);
   state->delayedCall = true;
   state->call = std::move(action);
   // Waits like a routine's Wait(seconds) made now.

@@ -154,6 +154,7 @@ class RoutineScheduler {
   struct Impl;
 
  private:
+  std::shared_ptr<RoutineState> NewState(Component* owner);
   std::unique_ptr<Impl> impl_;
 };
 
