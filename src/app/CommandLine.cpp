@@ -116,7 +116,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
   cli.add_flag("--headless", o.headless, "No window and no sound device; fixed 1/60 s frames");
   cli.add_option("--seed", seed, "Seed of the random generator, 0 to 2^64-1 (a run is repeatable from it)");
-  cli.add_option("--scene", o.scene, "Scene to start in (default: LoadingScene when present, else Demo)");
+  auto* sceneOpt = cli.add_option("--scene", o.scene, "Scene to start in (default: LoadingScene when present, else Demo)");
   auto* secondsOpt = cli.add_option("--seconds", o.seconds, "Quit after this many seconds");
   cli.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::PositiveNumber)->excludes(secondsOpt);
   cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame to FILE on quit");
@@ -128,6 +128,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->check(CLI::IsMember({"normal", "timeattack"}))
       ->needs("--stage");
   cli.add_option("--tap", taps, "Tap the screen at X,Y (pixels from the top-left) after SECONDS: X,Y@SECONDS");
+  cli.add_option("--sandbox", o.sandbox, "Open a sandbox stage that shows one kind of thing at once: items")
+      ->check(CLI::IsMember({"items"}))
+      ->excludes(sceneOpt)
+      ->excludes("--stage");
   cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
       ->needs("--stage");
   cli.add_flag("--profile", o.profile, "Time each phase of every frame; print a table (stderr) and a JSON line at exit");
@@ -140,6 +144,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   }
 
   o.timeAttack = mode == "timeattack";
+  if (!o.sandbox.empty()) o.scene = "Sandbox_" + o.sandbox;
   if (!size.empty() && !ParseSize(size, o.width, o.height))
     return Refuse("--size", "WxH in pixels, each side 16 to 8192 (like 1334x750)", size);
   if (!seed.empty()) {

@@ -25,6 +25,7 @@ struct Options {
   bool headless = false;
   std::optional<std::uint64_t> seed;
   std::string scene;
+  std::string sandbox;  // --sandbox NAME: the scene "Sandbox_NAME" (a stage showing one kind of thing)
   std::optional<double> seconds;
   std::optional<long long> frames;
   std::string screenshot;

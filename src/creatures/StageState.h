@@ -19,6 +19,7 @@ class StageState {
   Vector2 LimitVertical;        // (bottom y, top y)
   float MiddlePoint = 0;        // x halfway between the left and right edges
   bool IsPlayingGame = false;   // the player has dropped in, no pause, the stage has not ended
+  bool IsGameEnd = false;       // cleared or over; a revive clears it again
 
   // (bottom, water surface) when the stage has a surface, else LimitVertical: the vertical limits
   // of anything that swims.

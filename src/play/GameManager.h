@@ -30,7 +30,7 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
 
   // --- fields, in their declared order --------------------------------------------------------
   Ref<Label> LblScore;          // the HUD's score label, handed over by the HUD at start
-  // IsPlayingGame, LimitHorizontal, LimitVertical and MiddlePoint: see StageState.
+  // IsPlayingGame, IsGameEnd, LimitHorizontal, LimitVertical and MiddlePoint: see StageState.
   Event<bool> OnGameEnd;        // true at a clear, false at a game over
  private:
   std::int32_t _score = 0;      // never below 0
@@ -57,7 +57,6 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   bool _shouldPlaySoundEatBig = true;
  public:
   std::int32_t CurrentStage = 0;  // the stored current stage, read at wake
-  bool IsGameEnd = false;         // cleared or over; a revive clears it again
   Ref<GameObject> QuestionMark;   // scene data, may be absent: the alien show's question mark
   Ref<GameObject> AilenFish;      // scene data, may be absent: its presence picks the alien show
   std::int32_t zOrder = 2;        // next sorting order for a spawned fish

@@ -3,11 +3,13 @@
 // (fish no bigger than the player, the boss's tail, items).
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
 
 namespace murkwell {
 
 class Collider2D;
+class Item;
 class PlayerController;
 
 class PlayerEatControl : public ComponentOf<PlayerEatControl> {
@@ -18,6 +20,10 @@ class PlayerEatControl : public ComponentOf<PlayerEatControl> {
 
   void OnTriggerEnter2D(Collider2D& other) override;
   void DeclareFields(FieldVisitor& f) override;
+
+ private:
+  // An item not yet taken touched the mouth: by its kind, a sound, a take and the player's call.
+  void TakeItem(Item& item, Vector3 mouth);
 };
 
 }  // namespace murkwell

@@ -105,7 +105,7 @@ class Stage : public ::testing::TestWithParam<int> {
   PlayerController* player = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(FirstStages, Stage, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(FirstStages, Stage, ::testing::Values(1, 2, 3, 5, 6),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 
 // --- the stage as it opens -----------------------------------------------------------------------

@@ -166,8 +166,6 @@ TEST_F(PaintedSprites, FishHaveTheStatesTheGamePlays) {
 TEST_F(PaintedSprites, ItemsEffectsSceneryAndScreenPiecesArePainted) {
   const json& s = atlas_["sprites"];
   const std::vector<std::string> stills = {
-      "Item/StunItem", "Item/SpeedUp", "Item/Boom", "Item/Fury", "Item/Shield", "Item/Time", "Item/Mushroom",
-      "Item/ExpandLight", "Item/FishBait", "Item/StarFish", "Item/Pearl_White", "Item/Pearl_Black", "Item/Balloon",
       "Item/Lure", "Effect/Bubble", "Effect/Star", "Effect/Chomp", "Effect/Warning", "Effect/Arrow", "Effect/Shield",
       "Effect/StunImg", "Effect/Yummy", "Effect/Flourish_Small", "Effect/Flourish_Normal", "Effect/Flourish_Big",
       "UI/Button_Play", "UI/Button_Pause", "UI/Button_Resume", "UI/Button_Retry", "UI/Button_Home", "UI/Button_Next",
@@ -176,6 +174,10 @@ TEST_F(PaintedSprites, ItemsEffectsSceneryAndScreenPiecesArePainted) {
       "UI/Joystick_Knob", "UI/Bar_Frame", "UI/Bar_Growth_Fill", "UI/Bar_Ability_Fill", "UI/Panel", "UI/Star_Full",
       "UI/Star_Empty"};
   for (const auto& name : stills) EXPECT_TRUE(s.contains(name)) << name;
+  // Pickups, mines, pearls and the balloon glint (or blink) in a looping Idle state.
+  for (const char* item : {"StunItem", "SpeedUp", "Boom", "Fury", "Shield", "Time", "Mushroom", "ExpandLight",
+                           "FishBait", "StarFish", "Pearl_White", "Pearl_Black", "Balloon"})
+    EXPECT_TRUE(s.contains(std::string("Item/") + item + "/Idle_7")) << item;
   for (const char* word : {"Title", "Clear", "GameOver"})
     EXPECT_TRUE(s.contains(std::string("UI/") + word + "/Letter_E")) << word;
   for (const char* letter : {"M", "U", "R", "K", "W", "E", "L"}) EXPECT_TRUE(s.contains(std::string("UI/Title/Letter_") + letter));
