@@ -8,6 +8,7 @@
 #include "core/CommonDefine.h"
 #include "creatures/FollowTarget.h"
 #include "play/GameManager.h"
+#include "play/LightController.h"
 #include "play/PlayerInhaleController.h"
 #include "play/PlayerSteering.h"
 #include "play/PlayerTables.h"
@@ -390,21 +391,6 @@ Routine PlayerController::ActiveInhale() {
   if (_animator && _animator->currentStateName() == suck) PlayMoveAnimation();
 }
 
-// --- power-ups and hazards ---------------------------------------------------------------------------
-// Each comes with its power-up or hazard; until then taking one changes nothing.
-
-void PlayerController::GetPoision() {}
-void PlayerController::GetJellyFishStun() {}
-void PlayerController::GetItemStunAll(GameObject*, GameObject*, bool) {}
-void PlayerController::GetSpeedUp() {}
-Routine PlayerController::FurryMode() { co_return; }
-void PlayerController::GetShield() {}
-void PlayerController::GetMushroom(GameObject*, Vector3) {}
-void PlayerController::GetLight() {}
-void PlayerController::GetFishBait() {}
-void PlayerController::GetCutterFishInk() {}
-void PlayerController::GetPufferFishNeedle(bool) {}
-
 // --- animations ----------------------------------------------------------------------------------------
 
 void PlayerController::PlayState(const char* prefix) {
@@ -551,6 +537,7 @@ void PlayerController::Revive() {
   _getPoision.Reset();
   if (_poisionObj && _poisionObj->parent()) _poisionObj->parent()->gameObject().SetActive(false);
   _factorSpeed = 1;
+  IsStun = false;  // a sting cut short by the death
 
   PlayerAppear(false);
 }
@@ -594,6 +581,7 @@ void PlayerController::DeclareFields(FieldVisitor& f) {
   f.Field("PlayerLive", PlayerLive);
   f.Field("_ShieldObj", _ShieldObj);
   f.Field("InkObj", InkObj);
+  f.Field("LightControl", LightControl);
   f.Field("SizeOffsetFactor", SizeOffsetFactor);
   f.Field("_poisionObj", _poisionObj);
 }

@@ -7,9 +7,10 @@
 // tagged "Player" and child objects: the mouth (PlayerEatControl), the suction area
 // (PlayerInhaleController, active only while sucking), the "yummy" bubble and the attachments.
 //
-// Its code is in four files: PlayerController.cpp (start, frame, eating and growth, suction,
+// Its code is in five files: PlayerController.cpp (start, frame, eating and growth, suction,
 // drop-in and death), PlayerSteering.cpp (swipe, joystick, limits, tilt), PlayerDash.cpp (the dash
-// and the leap) and PlayerTables.h (experience, stage factors, growth steps, dash distances).
+// and the leap), PlayerPowerUps.cpp (power-ups and hazards) and PlayerTables.h (experience, stage
+// factors, growth steps, dash distances, power-up timings).
 
 #include <cstdint>
 #include <vector>
@@ -143,20 +144,33 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
   bool CanSuck();
   void StopCheckDoubleTap();
 
-  // --- power-ups and hazards ----------------------------------------------------------------
-  // Declared for the mouth and the creatures that call them; each does nothing until its
-  // power-up or hazard comes to the game.
-  void GetPoision();
-  void GetJellyFishStun();
-  void GetItemStunAll(GameObject* particleStun, GameObject* explosionEffect, bool shouldCreateStunImg);
-  void GetSpeedUp();
+  // --- power-ups and hazards (PlayerPowerUps.cpp) ---------------------------------------------
+  // Speed effects share _factorSpeed: each start writes it outright and each end writes 1, so the
+  // last start wins and the first end restores full speed. Their timers are restarted, never
+  // stacked.
+  void GetSpeedUp();                     // × _MaxSpeedItemFactor for 5 s
+  Routine ResetSpeed();                  // the speed-up's timer
+  void GetShield();                      // the next hit is absorbed; a second shield doesn't stack
+  // The fury bubble from a button: steering off, then the fury. (The mouth does the same.)
+  void GetFurryBubble();
+  // Eats every visible fish it may and every visible star fish and pearl, one per 0.1 s, with a
+  // copy of the fish's sprite darting between them; the experience is added at the end. Every
+  // fish stays frozen meanwhile; bigger ones are skipped. A fury while one runs does nothing.
   Routine FurryMode();
-  void GetShield();
-  void GetMushroom(GameObject* particle, Vector3 mushroomPos);
-  void GetLight();
-  void GetFishBait();
-  void GetCutterFishInk() override;
-  void GetPufferFishNeedle(bool isMoveToLeft) override;
+  // A new object showing the player's sprite as it is now (it does not animate).
+  GameObject& CreateSpriteRendererFromPlayer();
+  // Stuns every fish (when a particle is given, each gets a copy), sets off every mine (with a
+  // copy of the explosion), and from a button shows the stun picture.
+  void GetItemStunAll(GameObject* particleStun, GameObject* explosionEffect, bool shouldCreateStunImg);
+  void GetMushroom(GameObject* particle, Vector3 mushroomPos);  // every bigger fish on screen shrinks
+  void GetLight();                       // the light grows one level
+  void GetFishBait();                    // a lure is cast
+  void GetJellyFishStun();               // mouth off, a 1.5 s drift along the heading
+  void GetPufferFishNeedle(bool isMoveToLeft) override;  // −40 and a 1 s throw away from the puffer
+  void GetCutterFishInk() override;      // the cloud and × 0.5 for 3.9 s
+  Routine ResetInkState();               // the ink's timer
+  void GetPoision();                     // reversed controls, a tint and the bar for 4 s
+  Routine PoisionExtract();              // the poison's timer
 
   // --- animations ----------------------------------------------------------------------------
   void PlayMoveAnimation();
@@ -207,6 +221,7 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
   RoutineHandle _dashRoutine;
   RoutineHandle _inhaleRoutine;
   RoutineHandle _yummyRoutine;
+  bool _furyRunning = false;  // a fury is eating; a second one waits for nothing and ends
 };
 
 }  // namespace murkwell
