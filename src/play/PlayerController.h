@@ -27,6 +27,7 @@ namespace murkwell {
 
 class Animator;
 class GameObject;
+class Item;
 class LightController;
 class PlayerInhaleController;
 class SpawnFishBait;
@@ -193,6 +194,7 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
   void DeclareFields(FieldVisitor& f) override;
 
  private:
+  void SetOffMine(Item& mine, GameObject* explosionEffect);  // fury and stun-all
   Routine FishDash();
   Routine ActiveInhale();
   Routine ShowYummySprite();

@@ -9,6 +9,7 @@
 #include "core/AudiosName.h"
 #include "creatures/Fish.h"
 #include "creatures/FollowTarget.h"
+#include "creatures/Item.h"
 #include "play/GameManager.h"
 #include "play/LightController.h"
 #include "play/PlayerController.h"
@@ -178,7 +179,30 @@ Routine PlayerController::FurryMode() {
     co_await Wait(step);
   }
 
-  // 5. Mines, star fish and pearls on screen come with the items; until then none is taken.
+  // 5. The items on screen: mines go off where they float, star fish and pearls are eaten like
+  //    fish (no tally, no pearl experience); the rest stay.
+  std::vector<Ref<Item>> items;
+  for (Item* item : FindObjectsOfType<Item>())
+    if (!item->IsGet() && item->IsVisible()) items.emplace_back(*item);
+  for (Ref<Item>& item : items) {
+    if (!item) continue;
+    switch (item->TypeOfItem()) {
+      case ItemType::Boom:
+        SetOffMine(*item, item->GetExplosionEffect());
+        break;
+      case ItemType::StarFish:
+      case ItemType::Pearl:
+        CustomVibration::Do(EVibrationType::VibrateSuperLight_Peek);
+        Eat();
+        EataStarFish();
+        if (copy) Tweens::Move(copy->transform(), item->transform().position(), step);
+        item->GetImmediately();
+        co_await Wait(step);
+        break;
+      default:
+        break;
+    }
+  }
 
   // 6. The copy swims back.
   if (copy) Tweens::Move(copy->transform(), transform().position(), step);
@@ -197,6 +221,16 @@ Routine PlayerController::FurryMode() {
   AddExperience(gathered);
 }
 
+// A mine set off by a power-up: its explosion (when it has one) where it floats, and it is gone.
+void PlayerController::SetOffMine(Item& mine, GameObject* explosionEffect) {
+  if (explosionEffect) {
+    GameObject& boom = Instantiate(*explosionEffect, mine.transform().parent());
+    boom.transform().SetPosition(mine.transform().position());
+    boom.SetActive(true);
+  }
+  Destroy(mine.gameObject());
+}
+
 // --- stun-all -------------------------------------------------------------------------------------
 
 void PlayerController::GetItemStunAll(GameObject* particleStun, GameObject* explosionEffect, bool shouldCreateStunImg) {
@@ -213,8 +247,14 @@ void PlayerController::GetItemStunAll(GameObject* particleStun, GameObject* expl
     }
   }
 
-  // The mines go off with the items; until then there are none to set off.
-  (void)explosionEffect;
+  // Every mine goes off where it floats.
+  int minesGone = 0;
+  for (Item* item : FindObjectsOfType<Item>()) {
+    if (item->TypeOfItem() != ItemType::Boom || item->gameObject().IsDestroyed()) continue;
+    SetOffMine(*item, explosionEffect);
+    ++minesGone;
+  }
+  if (minesGone > 0) PlaySound(AudiosName::SE_MINE_EXPLODE);
 
   // From a button: the stun picture rises from the fish and grows, then goes.
   if (!shouldCreateStunImg) return;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "creatures/Item.h"
 #include "play/LightController.h"
 #include "play/PlayerTest.h"
 #include "platform/render/Darkness.h"
@@ -187,6 +188,69 @@ TEST_F(PowerUpTest, TheLightStopsGrowingAtTheThirdLevel) {
   }
   EXPECT_EQ(p.LightControl->LightState, 3);
   EXPECT_NEAR(dark.radius, 2 * 3.375f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// Items on screen meet the power-ups that sweep the water: mines go off, star fish and pearls are
+// eaten by the fury, other pickups stay where they are.
+class PowerUpItemsTest : public PowerUpTest {
+ protected:
+  Item& SeenItem(const std::string& name, ItemType type, Vector3 at) {
+    GameObject& go = h.Create(name);
+    go.SetTag("Item");
+    go.AddComponent<SpriteRenderer>().SetSprite(seen);
+    Item& item = go.AddComponent<Item>();
+    item._itemType = type;
+    go.transform().SetPosition(at);
+    return item;
+  }
+  // Explosions shown: the active copies of the (hidden) explosion template.
+  int ExplosionsShown() const {
+    int n = 0;
+    for (SpriteRenderer* r : FindObjectsOfType<SpriteRenderer>())
+      if (r->gameObject().name().rfind("Boom", 0) == 0 && !r->gameObject().IsDestroyed()) ++n;
+    return n;
+  }
+};
+
+TEST_F(PowerUpItemsTest, StunAllSetsOffEveryMineWithItsExplosionAndLeavesThePickups) {
+  PlayerController& p = MakeStage();
+  LandAndProtect();
+  GameObject& explosion = h.Create("Boom");
+  explosion.AddComponent<SpriteRenderer>();
+  explosion.SetActive(false);
+  Ref<Item> mines[] = {SeenItem("MineA", ItemType::Boom, {3, 2, 0}), SeenItem("MineB", ItemType::Boom, {-3, -2, 0})};
+  Ref<Item> shield = SeenItem("ShieldItem", ItemType::Shield, {2, -2, 0});
+  h.Step();
+
+  p.GetItemStunAll(nullptr, &explosion, false);
+  h.Step();
+  for (Ref<Item>& m : mines) EXPECT_FALSE(m) << "a mine outlived the stun";
+  EXPECT_TRUE(shield);
+  EXPECT_EQ(ExplosionsShown(), 2) << "one explosion per mine";
+  EXPECT_EQ(SoundsNamed(AudiosName::SE_MINE_EXPLODE), 1);
+}
+
+TEST_F(PowerUpItemsTest, AFuryEatsTheStarFishOnScreenWithoutTheTally) {
+  PlayerController& p = MakeStage({.size = FishSize::Normal, .maximumExperience = 1000});
+  LandAndProtect();
+  SeenFish("A", FishSize::Small, {3, 2, 0});
+  Ref<Item> star = SeenItem("Star", ItemType::StarFish, {-3, 1, 0});
+  Ref<Item> speed = SeenItem("Speed", ItemType::SpeedUp, {-2, -2, 0});
+  h.Step();
+  int stars = 0;
+  p.EataStarFish.Add([&] { ++stars; });
+
+  const double started = h.engine().time().time;
+  p.GetFurryBubble();
+  ASSERT_TRUE(h.StepUntil([&] { return p.ShouldUpdate(); }, 2.0f));
+  EXPECT_NEAR(h.engine().time().time - started, 2 * 0.1 + 0.11, 3 * kFrame) << "one fish and one star fish";
+  EXPECT_EQ(stars, 1);
+  EXPECT_FALSE(star);
+  EXPECT_TRUE(speed) << "a pickup that is no food stays";
 }
 
 }  // namespace
