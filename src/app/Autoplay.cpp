@@ -144,7 +144,8 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     Vector3 p = fish->transform().position();
     Vector2 d{p.x - me.x, p.y - me.y};
     float dist = d.Magnitude();
-    if (ToInt(fish->SizeOfFish()) > mySize) {
+    // A bigger fish bites; a puffed-up puffer pricks whatever its size.
+    if (ToInt(fish->SizeOfFish()) > mySize || fish->IsOnDefenseState()) {
       if (dist < kThreatRadius && dist > 1e-3f) {
         flee -= d * (1.0f / (dist * dist));
         nearestThreat = std::min(nearestThreat, dist);
