@@ -10,6 +10,7 @@
 #include "ui/GameClearUI.h"
 #include "ui/GameOverUi.h"
 #include "ui/HudStage.h"
+#include "ui/RateUs.h"
 
 using namespace murkwell;
 using namespace murkwell::hudtest;
@@ -187,6 +188,52 @@ TEST_F(EndScreensTest, TheScoreLabelShowsTheFinalScoreWhenAScreenOpens) {
   EXPECT_EQ(Sounds("SE_Clear").size(), 0u);
   h.Step();
   EXPECT_EQ(Sounds("SE_Clear").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// --- rate-us ----------------------------------------------------------------------------------
+
+struct RateCase {
+  int stage;
+  bool flag;
+  bool shown;
+};
+
+class RateUsAfterClear : public EndScreensTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RateUsAfterClear, AsksOnlyAfterEveryThirdStageUntilRated) {
+  const RateCase c = GetParam();
+  CommonDefine::SetShouldRecommendRate(c.flag);
+  GameClearUI& screen = Clear(c.stage);
+  ASSERT_TRUE(h.StepUntil([&] { return screen.Tallying(); }, 12));
+  h.Step();
+  EXPECT_EQ(FindObjectOfType<RateUsController>() != nullptr, c.shown) << "stage " << c.stage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, RateUsAfterClear,
+                         ::testing::Values(RateCase{3, true, true}, RateCase{6, true, true}, RateCase{4, true, false},
+                                           RateCase{5, true, false}, RateCase{6, false, false}));
+
+TEST_F(EndScreensTest, RatingStopsTheAskingAndCancelKeepsIt) {
+  GameClearUI& screen = Clear(3);
+  ASSERT_TRUE(h.StepUntil([&] { return screen.Tallying(); }, 12));
+  h.Step();
+  auto* popup = FindObjectOfType<RateUsController>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->BtnCancel->activeSelf()) << "cancel waits three seconds";
+  h.StepSeconds(3.1f);
+  EXPECT_TRUE(popup->BtnCancel->activeSelf());
+  popup->CancelTouched();
+  EXPECT_TRUE(CommonDefine::ShouldRecommendRate());
+
+  Trace::ClearRecorded();
+  popup->gameObject().SetActive(true);
+  popup->RateTouched();
+  EXPECT_FALSE(CommonDefine::ShouldRecommendRate());
+  EXPECT_FALSE(popup->gameObject().activeSelf());
 }
 
 }  // namespace
