@@ -128,8 +128,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->check(CLI::IsMember({"normal", "timeattack"}))
       ->needs("--stage");
   cli.add_option("--tap", taps, "Tap the screen at X,Y (pixels from the top-left) after SECONDS: X,Y@SECONDS");
-  cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
-      ->needs("--stage");
+  cli.add_flag("--autoplay", o.autoplay,
+               "Let the bot play the stage and print its result as one JSON line; without --stage it plays "
+               "a run from the title, three stages in each mode, a line per stage");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
