@@ -54,6 +54,7 @@ std::string AutoplayResult::ToJson() const {
 }
 
 Autoplay::Autoplay(int stage, std::string mode, std::uint64_t seed) {
+  fromTitle_ = stage == 0;
   result_.stage = stage;
   result_.mode = std::move(mode);
   result_.seed = seed;
@@ -74,6 +75,7 @@ void Autoplay::BeginFrame() {
     return;
   }
   if (tapPending_ >= 0) return;
+  if (fromTitle_ && DriveScreens()) return;
 
   auto* manager = FindObjectOfType<GameManager>();
   if (!manager) return;  // the stage is still loading
@@ -230,6 +232,7 @@ bool Autoplay::TapButton(const char* canvasPart, std::initializer_list<const cha
   if (!ui) return false;
   for (Button* button : FindObjectsOfType<Button>()) {
     GameObject* at = &button->gameObject();
+    if (!at->activeInHierarchy()) continue;  // a button still hidden can't be touched
     bool inCanvas = false;
     for (GameObject* o = at; o; o = o->parent())
       if (o->name().find(canvasPart) != std::string::npos) inCanvas = true;
@@ -253,6 +256,10 @@ void Autoplay::Conclude() {
 }
 
 void Autoplay::Finish(GameManager* manager, const char* result) {
+  if (fromTitle_ && runStep_ != RunStep::Done) {
+    StageEnded(manager, result);
+    return;
+  }
   Release();
   finished_ = true;
   result_.result = result;

@@ -3,12 +3,20 @@
 // (swipe steering, double taps for the suction, the dash key, taps on the continue button),
 // chasing fish it may eat and fleeing bigger ones. It continues once after a game over and ends
 // the run with a result line. MURKWELL_BOT_DEBUG=1 in the environment prints its state every second.
+//
+// From the title (stage 0): the bot starts where a person does, taps the mode on the title, waits
+// for the stage select's popup and taps play, plays, and on the clear screen taps the next stage;
+// after kStagesPerMode stages of normal play it goes back to the title for time attack. A game over
+// with no continue left is retried (at most kTriesPerStage plays of a stage). Each stage ends with
+// its result line; the run ends after both modes.
 
 #include <optional>
 #include <string>
 
 #include "platform/Engine.h"
 #include "platform/Math.h"
+#include "platform/Object.h"
+#include "play/GameManager.h"
 
 namespace murkwell {
 
@@ -35,7 +43,12 @@ class Autoplay final : public EngineModule {
   // The longest a play may take, in game seconds, before the bot gives up.
   static constexpr double kGiveUpSeconds = 600;
 
+  static constexpr int kStagesPerMode = 3;
+  static constexpr int kTriesPerStage = 3;
+
+  // stage 0: the whole run from the title.
   Autoplay(int stage, std::string mode, std::uint64_t seed);
+  bool fromTitle() const { return fromTitle_; }
 
   void BeginFrame() override;
   bool finished() const { return finished_; }
@@ -50,6 +63,17 @@ class Autoplay final : public EngineModule {
   bool TapButton(const char* canvasPart, std::initializer_list<const char*> names);
   void Release();
   void Finish(GameManager* manager, const char* result);
+
+  // --- the run from the title ----------------------------------------------------------------
+  // The screens between stages; true while they have the bot's attention (no stage to play).
+  bool DriveScreens();
+  void TitleScreen();
+  void SelectScreen();
+  void AfterStage();
+  // A stage of the run ended: its line is printed and the next step chosen.
+  void StageEnded(GameManager* manager, const char* result);
+  bool TapNamed(const char* canvasPart, const char* name);
+  void ResetStage();
 
   AutoplayResult result_;
   bool finished_ = false;
@@ -66,6 +90,15 @@ class Autoplay final : public EngineModule {
   int endedAtFrame_ = 0;
   int lastContinueFrame_ = -1000;
   double playSeconds_ = 0;
+
+  bool fromTitle_ = false;
+  enum class RunStep { Play, AfterClear, AfterOver, Leaving, Done };
+  Ref<GameManager> endedStage_;  // the stage that just ended, until it is gone
+  RunStep runStep_ = RunStep::Play;
+  bool timeAttackPhase_ = false;
+  int clearedInMode_ = 0;
+  int triesOfStage_ = 0;
+  int waitFrames_ = 0;  // frames the current screen has been shown
 };
 
 }  // namespace murkwell

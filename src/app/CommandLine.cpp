@@ -132,8 +132,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       ->check(CLI::IsMember({"items"}))
       ->excludes(sceneOpt)
       ->excludes("--stage");
-  cli.add_flag("--autoplay", o.autoplay, "Let the bot play the stage and print its result as one JSON line")
-      ->needs("--stage");
+  cli.add_flag("--autoplay", o.autoplay,
+               "Let the bot play the stage and print its result as one JSON line; without --stage it plays "
+               "a run from the title, three stages in each mode, a line per stage");
   cli.add_flag("--profile", o.profile, "Time each phase of every frame; print a table (stderr) and a JSON line at exit");
   try {
     cli.parse(argc, argv);

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     Autoplay* bot = nullptr;
     if (o.autoplay) {
       bot = static_cast<Autoplay*>(
-          &engine.AdoptModule(std::make_unique<Autoplay>(*o.stage, o.timeAttack ? "timeattack" : "normal", seed), Autoplay::kModuleOrder));
+          &engine.AdoptModule(std::make_unique<Autoplay>(o.stage.value_or(0), o.timeAttack ? "timeattack" : "normal", seed), Autoplay::kModuleOrder));
     }
     std::string first = FirstScene(o, engine);
     if (!engine.LoadSceneNow(first)) {
@@ -207,8 +207,8 @@ int main(int argc, char** argv) {
       if (!renderer || !renderer->CaptureNow(screenshot)) exitCode = 1;
     }
     Log::Info("murkwell quits after " + std::to_string(frames) + " frames");
-    if (bot) {
-      // The bot's verdict; a run stopped early by --seconds or --frames counts as not cleared.
+    if (bot && !bot->fromTitle()) {
+      // A run from the title printed a line per stage as it went. The bot's verdict; a run stopped early by --seconds or --frames counts as not cleared.
       bot->Conclude();
       std::printf("%s\n", bot->result().ToJson().c_str());
       std::fflush(stdout);

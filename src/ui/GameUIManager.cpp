@@ -27,6 +27,7 @@
 #include "ui/AuthoredStages.h"
 #include "ui/FishHubController.h"
 #include "ui/EffectManager.h"
+#include "ui/GameOverUi.h"
 
 namespace murkwell {
 
@@ -54,6 +55,7 @@ constexpr int kFrenzyStepsPerWord = 6;
 constexpr const char* kContinueFormat = "x";  // "x{0}"
 constexpr const char* kContinueAction = "GameUIManager.ContinueGameOverTouched";
 constexpr const char* kNextStageAction = "GameUIManager.ContinueGameClearTouched";
+constexpr const char* kClearNextAction = "GameClearUI.ContinueGameClearTouched";
 
 // The ability bar runs from red at empty to yellow at two thirds.
 constexpr float kAbilityTintSpeed = 1.5f;
@@ -217,20 +219,27 @@ std::string GameUIManager::GetFrenzyTextByIndex(int value) const {
 
 void GameUIManager::ShowGameOver(bool show) {
   if (FishHub) FishHub->gameObject().SetActive(!show);
+  if (show) ShowFinalScore();
   Show(GameOverCanvas, show);
-  // The plain game-over screen; its own component will offer the continue once it has one.
-  if (show) OfferContinue();
+  // A plain game-over screen (no GameOverUi) offers its continue while one is left.
+  if (show && !(GameOverCanvas && GameOverCanvas->GetComponent<GameOverUi>())) OfferContinue();
+}
+
+void GameUIManager::ShowFinalScore() {
+  // The last pop-ups may still be flying: the score label shows the final score at once.
+  if (GameManager* gm = Manager(); gm && LabelScore) LabelScore->text = std::to_string(gm->GetScore());
 }
 
 void GameUIManager::ShowGameClear() {
   if (FishHub) FishHub->gameObject().SetActive(false);
+  ShowFinalScore();
   Show(GameClearCanvas, true);
   // No next-stage button after the last stage there is.
   if (!GameClearCanvas) return;
   const bool more = CommonDefine::GetCurrentStage() < AuthoredStages::Last();
   for (Button* button : GameClearCanvas->GetComponentsInChildren<Button>(true))
     if (std::any_of(button->onClickActions.begin(), button->onClickActions.end(),
-                    [](const ActionBinding& b) { return b.method == kNextStageAction; }))
+                    [](const ActionBinding& b) { return b.method == kNextStageAction || b.method == kClearNextAction; }))
       button->gameObject().SetActive(more);
 }
 
@@ -381,7 +390,11 @@ Routine GameUIManager::ReviveAfterContinue() {
   if (FishHub) FishHub->gameObject().SetActive(true);
   ShowGameOverButtons(true);  // ready for a later game over
   Sound().ResumeMusic();
-  if (GameManager* gm = Manager()) gm->RevivePlayer();
+  if (GameManager* gm = Manager()) {
+    gm->RevivePlayer();
+    // The game-over tune gives way to the stage's again.
+    if (Sound().PlayingMusicName == AudiosName::MUSIC_GAME_OVER) gm->PlayBGMMusic();
+  }
 }
 
 void GameUIManager::ContinueGameClearTouched() {
@@ -399,8 +412,12 @@ void GameUIManager::ContinueGameClearTouched() {
 }
 
 void GameUIManager::ShowGameOverButtons(bool show) {
-  // The plain game-over screen: every button under it, the continue only while one is left.
   if (!GameOverCanvas) return;
+  if (auto* screen = GameOverCanvas->GetComponent<GameOverUi>()) {
+    screen->ShowButtons(show);
+    return;
+  }
+  // The plain game-over screen: every button under it, the continue only while one is left.
   for (Button* button : GameOverCanvas->GetComponentsInChildren<Button>(true)) button->gameObject().SetActive(show);
   if (show) OfferContinue();
 }

@@ -131,6 +131,8 @@ class GameUIManager : public ComponentOf<GameUIManager> {
   // Shows or hides the game-over screen's buttons (through the screen's own component when it
   // has one).
   void ShowGameOverButtons(bool show);
+  // The score label shows the final score (an end screen opens).
+  void ShowFinalScore();
   // The plain game-over screen offers its continue button only while a continue is left.
   void OfferContinue();
 

@@ -67,6 +67,12 @@ class HudStage : public ::testing::Test {
     assets.AddFile("templates/Prefaps/EffectManager.json", R"({"components": [{"type": "EffectManager"}]})");
     assets.AddFile("templates/AutoInstantiate/LoadingManager.json", R"({"components": [{"type": "LoadingManager"}]})");
     assets.AddFile("templates/Prefaps/UI/GameHUD.json", SourceAsset("templates/Prefaps/UI/GameHUD.json"));
+    // The end screens copy the effect bursts and open the rate-us popup.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MURKWELL_ASSETS_DIR) / "templates/Prefaps/Effects"))
+      assets.AddFile("templates/Prefaps/Effects/" + entry.path().filename().string(),
+                     SourceAsset("templates/Prefaps/Effects/" + entry.path().filename().string()));
+    if (std::filesystem::exists(std::filesystem::path(MURKWELL_ASSETS_DIR) / "templates/Prefaps/UI/RateUs.json"))
+      assets.AddFile("templates/Prefaps/UI/RateUs.json", SourceAsset("templates/Prefaps/UI/RateUs.json"));
     assets.AddFile("scenes/GameScene.json", SourceAsset("scenes/GameScene.json"));
     assets.AddFile("scenes/GameScene_Attack.json", SourceAsset("scenes/GameScene_Attack.json"));
     assets.AddFile("data/Data/HubData.json", SourceAsset("data/Data/HubData.json"));

@@ -129,11 +129,12 @@ TEST_F(HudTest, TheAuthoredGameScenesWireEveryHudPieceAndEveryButton) {
       }
     for (const char* handler :
          {"OptionsTouched", "ResumeTouched", "TitleTouched", "SelectTouched", "QuitTouched", "RetryTouched",
-          "ContinueGameOverTouched", "ContinueGameClearTouched", "SoundToggle", "MusicToggle", "VibrateToggle",
+          "ContinueGameOverTouched", "SoundToggle", "MusicToggle", "VibrateToggle",
           "UseJoyStickToggle", "UseSwipeToggle"})
       EXPECT_TRUE(bound.count(std::string("GameUIManager.") + handler)) << handler;
     for (const char* handler : {"TutorialManager.UseJoystick", "TutorialManager.UseSwipe",
-                                "TutorialManager.CloseTutorial", "UIJoyStick.DashButtonTouched"})
+                                "TutorialManager.CloseTutorial", "UIJoyStick.DashButtonTouched",
+                                "GameClearUI.ContinueGameClearTouched", "GameClearUI.SelectTouched"})
       EXPECT_TRUE(bound.count(handler)) << handler;
   }
 }
@@ -310,9 +311,11 @@ TEST_F(HudTest, TheContinueRevivesOnceAndTheNextGameOverOffersNone) {
   Open(2);
   gm->IsPlayingGame = true;
 
-  // 1. The first game over: the hub makes way for the game-over screen with its continue.
+  // 1. The first game over: the hub makes way for the game-over screen with its continue (once
+  // its letters have been spelled out).
   gm->GameOver();
   EXPECT_TRUE(Shown("GameOverCanvas"));
+  h.StepSeconds(4.5f);
   EXPECT_FALSE(Shown("FishHub"));
   EXPECT_TRUE(ContinueButton()->gameObject().activeInHierarchy());
   EXPECT_EQ(ContinueLeft(), "x1");
@@ -335,12 +338,15 @@ TEST_F(HudTest, TheContinueRevivesOnceAndTheNextGameOverOffersNone) {
   EXPECT_TRUE(player->gameObject().activeSelf());
   EXPECT_TRUE(Shown("FishHub"));
   const std::vector<std::string> music = Music();
-  EXPECT_NE(std::find(music.begin(), music.end(), "resume"), music.end());
+  // The game-over tune gives way to the stage's own again.
+  ASSERT_FALSE(music.empty());
+  EXPECT_EQ(music.back(), gm->GetBgmNameByLevel());
   Time::SetTimeScale(1);
 
   // 3. The second game over has no continue left to offer.
   gm->GameOver();
   EXPECT_TRUE(Shown("GameOverCanvas"));
+  h.StepSeconds(4.5f);
   EXPECT_FALSE(ContinueButton()->gameObject().activeInHierarchy());
   EXPECT_TRUE(Child(*Named("GameOverCanvas"), "RetryButton")->activeInHierarchy());
   EXPECT_EQ(ContinueLeft(), "x0");

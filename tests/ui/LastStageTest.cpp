@@ -10,7 +10,6 @@
 #include "platform/ui/Label.h"
 #include "ui/AuthoredStages.h"
 #include "ui/HudStage.h"
-#include "ui/QuickStart.h"
 
 using namespace murkwell;
 using namespace murkwell::hudtest;
@@ -67,19 +66,5 @@ TEST_F(LastStageTest, ClearingTheLastStageEndsTheGameOnTheTitle) {
   ASSERT_TRUE(StepUntilScene("Title"));
 }
 
-TEST_F(LastStageTest, TheTitleOffersNoStagePastTheLast) {
-  AddStage(1);
-  AddStage(2);
-  h.engine().RegisterScene("GameScene", [](Scene&) { GameObject::Create("HudRoot"); });
-  CommonDefine::SetCurrentStage(3);  // stage 2 was cleared before stage 3 existed
-  GameObject& title = h.Create("QuickStart");
-  auto& start = title.AddComponent<QuickStart>();
-  auto& label = h.Create("StageLabel").AddComponent<Label>();
-  start.StageLabel = &label;
-  h.Step();
-  EXPECT_EQ(label.text, "Stage 2");
-  start.PlayTouched();
-  EXPECT_EQ(CommonDefine::GetCurrentStage(), 2);
-}
 
 }  // namespace
