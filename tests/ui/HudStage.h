@@ -66,6 +66,9 @@ class HudStage : public ::testing::Test {
     assets.AddFile("templates/Prefaps/EffectManager.json", R"({"components": [{"type": "EffectManager"}]})");
     assets.AddFile("templates/AutoInstantiate/LoadingManager.json", R"({"components": [{"type": "LoadingManager"}]})");
     assets.AddFile("templates/Prefaps/UI/GameHUD.json", SourceAsset("templates/Prefaps/UI/GameHUD.json"));
+    for (const char* part : {"BonusCounter", "AttackCounter", "PowerButtons"})
+      assets.AddFile(std::string("templates/Prefaps/UI/") + part + ".json",
+                     SourceAsset(std::string("templates/Prefaps/UI/") + part + ".json"));
     assets.AddFile("scenes/GameScene.json", SourceAsset("scenes/GameScene.json"));
     assets.AddFile("scenes/GameScene_Attack.json", SourceAsset("scenes/GameScene_Attack.json"));
     assets.AddFile("data/Data/HubData.json", SourceAsset("data/Data/HubData.json"));
