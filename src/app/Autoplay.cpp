@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,9 @@
 #include "platform/ui/Button.h"
 #include "play/GameManager.h"
 #include "play/PlayerController.h"
+#include "play/Counter.h"
+#include "play/CounterAttackMode.h"
+#include "ui/ButtonsController.h"
 #include "ui/GameUIManager.h"
 
 namespace murkwell {
@@ -50,6 +54,13 @@ std::string AutoplayResult::ToJson() const {
   j["pearls_white"] = pearlsWhite;
   j["pearls_black"] = pearlsBlack;
   j["continues"] = continues;
+  if (goal > 0) {
+    j["goal"] = goal;
+    j["eaten"] = eaten;
+    j["goal_met"] = goalMet;
+  }
+  if (hasClock) j["clock_left"] = std::round(std::max(0.0, clockLeft) * 100) / 100;
+  j["power_ups"] = {{"stun", stunUsed}, {"fury", furyUsed}, {"shield", shieldUsed}};
   return j.dump();
 }
 
@@ -90,7 +101,9 @@ void Autoplay::BeginFrame() {
   if (manager->IsGameEnd && !ended_) {
     ended_ = true;
     endedAtFrame_ = frame_;
-    cleared_ = !player->IsDead();
+    GameUIManager* hud = manager->UIManager();
+    const bool over = hud && hud->GameOverCanvas && hud->GameOverCanvas->activeInHierarchy();
+    cleared_ = !player->IsDead() && !over;  // a clock that ran out leaves the player alive
     Release();
   }
   if (!manager->IsGameEnd && ended_) ended_ = false;  // revived
@@ -102,7 +115,7 @@ void Autoplay::BeginFrame() {
     if (clearShown || (cleared_ && frame_ - endedAtFrame_ > 60 * 15)) {
       Finish(manager, "cleared");
     } else if (overShown) {
-      bool canContinue = hud->CurrentTimeGameOver() > 0 && result_.continues == 0;
+      bool canContinue = hud->ContinueOffered() && result_.continues == 0;
       if (canContinue && frame_ - lastContinueFrame_ > 120 && TapButton("GameOver", {"Continue"})) {
         lastContinueFrame_ = frame_;
         ++result_.continues;
@@ -132,6 +145,50 @@ void Autoplay::BeginFrame() {
     return;
   }
   Steer(*manager, *player);
+  UsePowerUps(*player, nearestThreat_, preyNear_);
+}
+
+void Autoplay::UsePowerUps(PlayerController& player, float nearestThreat, int preyNear) {
+  auto* buttons = FindObjectOfType<ButtonsController>();
+  if (!buttons || frame_ < nextPowerUpFrame_ || player.IsDead() || touch_ != Touch::Up) return;
+  const auto shown = [](const Ref<GameObject>& b) { return b && b->activeInHierarchy(); };
+  const char* press = nullptr;
+  if (nearestThreat < kPanicRadius * 1.5f && shown(buttons->_btnShield) && player.PlayerLive < 2) {
+    press = "ButtonShield";
+  } else if (nearestThreat < kPanicRadius * 1.5f && shown(buttons->_btnStun)) {
+    press = "ButtonStun";
+  } else if (preyNear >= 4 && shown(buttons->_btnFurry)) {
+    press = "ButtonFury";
+  }
+  if (!press) return;
+  if (!TapButton("PowerButtons", {press})) return;
+  nextPowerUpFrame_ = frame_ + 60 * 4;
+  if (press[6] == 'S' && press[7] == 'h') ++result_.shieldUsed;
+  else if (press[6] == 'S') ++result_.stunUsed;
+  else ++result_.furyUsed;
+}
+
+void Autoplay::ReadGoal(GameManager* manager) {
+  GameUIManager* hud = manager ? manager->UIManager() : nullptr;
+  if (!hud) return;
+  if (Counter* counter = hud->BonusCounter.get(); counter && counter->gameObject().activeSelf()) {
+    result_.goal = counter->_totalRequired;
+    result_.eaten = counter->_currentEat;
+    result_.goalMet = Counter::EnoughWhenTimeIsUp(counter->_currentEat, counter->_totalRequired) ||
+                      counter->_currentEat >= counter->_totalRequired;
+    result_.hasClock = true;
+    result_.clockLeft = counter->_startTimer;
+  }
+  if (CounterAttackMode* clock = hud->CounterAttackMode.get()) {
+    if (clock->_bonusStageType != Counter::BonusStageType::AttackModeStage) {
+      result_.goal = clock->_totalRequired;
+      result_.eaten = clock->_currentEat;
+      result_.goalMet = Counter::EnoughWhenTimeIsUp(clock->_currentEat, clock->_totalRequired) ||
+                        clock->_currentEat >= clock->_totalRequired;
+    }
+    result_.hasClock = true;
+    result_.clockLeft = clock->GetRemainSecond();
+  }
 }
 
 Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player, bool& hunting,
@@ -167,6 +224,12 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
 
   hunting = false;
   preyDistance = best;
+  nearestThreat_ = nearestThreat;
+  preyNear_ = 0;
+  for (Fish* fish : FindObjectsOfType<Fish>()) {
+    Vector3 p = fish->transform().position();
+    if (ToInt(fish->SizeOfFish()) <= mySize && Vector2{p.x - me.x, p.y - me.y}.Magnitude() < 6) ++preyNear_;
+  }
   if (flee.SqrMagnitude() > 0.02f) {
     if (nearestThreat < kPanicRadius && frame_ >= nextDashFrame_) {
       Input::PushKey(Key::Space, true);
@@ -264,6 +327,7 @@ void Autoplay::Finish(GameManager* manager, const char* result) {
   finished_ = true;
   result_.result = result;
   result_.seconds = playSeconds_;
+  ReadGoal(manager);
   if (manager) {
     result_.score = manager->GetScore();
     result_.small = manager->GetFishNumber(FishSize::Small);

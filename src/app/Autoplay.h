@@ -33,6 +33,13 @@ struct AutoplayResult {
   int score = 0;
   int small = 0, normal = 0, big = 0, starfish = 0, pearlsWhite = 0, pearlsBlack = 0;
   int continues = 0;
+  // The bonus goal and the clock, when the stage has them.
+  int goal = 0;                // fish to eat; 0 when the stage has no goal
+  int eaten = 0;               // counted towards it
+  bool goalMet = false;
+  bool hasClock = false;
+  double clockLeft = 0;        // seconds left on the stage's clock when the play ended
+  int stunUsed = 0, furyUsed = 0, shieldUsed = 0;  // power-up buttons pressed
   std::string ToJson() const;
 };
 
@@ -61,6 +68,10 @@ class Autoplay final : public EngineModule {
   void Steer(GameManager& manager, PlayerController& player);
   Vector2 ChooseDirection(GameManager& manager, PlayerController& player, bool& hunting, float& preyDistance);
   bool TapButton(const char* canvasPart, std::initializer_list<const char*> names);
+  // Presses a power-up button when it helps: fury or stun with a bigger fish close, the shield
+  // before fleeing from one, fury on a crowd of prey late on a bonus clock.
+  void UsePowerUps(PlayerController& player, float nearestThreat, int preyNear);
+  void ReadGoal(GameManager* manager);
   void Release();
   void Finish(GameManager* manager, const char* result);
 
@@ -99,6 +110,9 @@ class Autoplay final : public EngineModule {
   int clearedInMode_ = 0;
   int triesOfStage_ = 0;
   int waitFrames_ = 0;  // frames the current screen has been shown
+  int nextPowerUpFrame_ = 0;
+  float nearestThreat_ = 1e9f;
+  int preyNear_ = 0;
 };
 
 }  // namespace murkwell

@@ -212,8 +212,11 @@ Vector3 EffectManager::StackOverRising(Vector3 at, Label& popUp) {
   for (bool moved = true; moved;) {
     moved = false;
     for (const RisingPopUp& r : _rising) {
-      if (std::fabs(at.x - r.start.x) < width && std::fabs(at.y - r.start.y) < line) {
-        at.y = r.start.y + line;
+      // Only ever upwards: (y + line) - y may round below `line`, and a move in place would
+      // never end the loop.
+      const float above = r.start.y + line;
+      if (std::fabs(at.x - r.start.x) < width && std::fabs(at.y - r.start.y) < line && above > at.y) {
+        at.y = above;
         moved = true;
       }
     }

@@ -20,6 +20,8 @@
 #include "platform/ui/Picture.h"
 #include "platform/ui/Toggle.h"
 #include "play/GameManager.h"
+#include "play/Counter.h"
+#include "play/CounterAttackMode.h"
 #include "play/PlayerController.h"
 #include "services/AdsvertMachine.h"
 #include "services/CustomVibration.h"
@@ -166,8 +168,8 @@ void GameUIManager::LeaveStage() {
 // --- called by the stage ----------------------------------------------------------------------
 
 void GameUIManager::InitCounter() {
-  // The goal counters (BonusCounter, CounterAttackMode) are set up here once they come to the
-  // game; until then a stage has no goal and no clock.
+  if (BonusCounter) BonusCounter->InitCounter();
+  if (CounterAttackMode) CounterAttackMode->InitCounter();
 }
 
 void GameUIManager::AddListener() {
@@ -233,6 +235,8 @@ void GameUIManager::ShowFinalScore() {
 void GameUIManager::ShowGameClear() {
   if (FishHub) FishHub->gameObject().SetActive(false);
   ShowFinalScore();
+  // The time-attack clock carries what is left over to the next stage.
+  if (CounterAttackMode) ::murkwell::CounterAttackMode::SetTimeRemain(CounterAttackMode->GetRemainSecond());
   Show(GameClearCanvas, true);
   // No next-stage button after the last stage there is.
   if (!GameClearCanvas) return;
@@ -422,9 +426,15 @@ void GameUIManager::ShowGameOverButtons(bool show) {
   if (show) OfferContinue();
 }
 
+bool GameUIManager::ContinueOffered() const {
+  // None on a bonus stage, and none once the time-attack clock has nothing left to give.
+  if (_currentTimeGameOver <= 0 || Counter::IsBonusStage(CommonDefine::GetCurrentStage())) return false;
+  return !CounterAttackMode || CounterAttackMode->GetRemainSecond() > 0;
+}
+
 void GameUIManager::OfferContinue() {
   if (!GameOverCanvas) return;
-  const bool left = _currentTimeGameOver > 0;
+  const bool left = ContinueOffered();
   for (Button* button : GameOverCanvas->GetComponentsInChildren<Button>(true)) {
     const bool isContinue = std::any_of(button->onClickActions.begin(), button->onClickActions.end(),
                                         [](const ActionBinding& b) { return b.method == kContinueAction; });
@@ -455,7 +465,8 @@ void GameUIManager::DeclareFields(FieldVisitor& f) {
   f.Field("MusicToggleObj", MusicToggleObj);
   f.Field("VibrateToggleObj", VibrateToggleObj);
   f.Field("FishHub", FishHub);
-  // BonusCounter and CounterAttackMode are authored once the goal counters exist.
+  f.Field("BonusCounter", BonusCounter);
+  f.Field("CounterAttackMode", CounterAttackMode);
   f.Field("_sliderGrownth", _sliderGrownth);
   f.Field("_sliderAbility", _sliderAbility);
   f.Field("StartAbilityColor", StartAbilityColor);

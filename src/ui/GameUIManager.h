@@ -95,6 +95,9 @@ class GameUIManager : public ComponentOf<GameUIManager> {
 
   // Continues left in this play of the stage.
   int CurrentTimeGameOver() const { return _currentTimeGameOver; }
+  // The game-over screen offers a continue: one is left, the stage is no bonus stage, and the
+  // time-attack clock (when the scene has one) has time left.
+  bool ContinueOffered() const;
 
   // --- bound to the scene's buttons and toggles -----------------------------------------------
   void OptionsTouched();

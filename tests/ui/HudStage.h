@@ -73,6 +73,9 @@ class HudStage : public ::testing::Test {
                      SourceAsset("templates/Prefaps/Effects/" + entry.path().filename().string()));
     if (std::filesystem::exists(std::filesystem::path(MURKWELL_ASSETS_DIR) / "templates/Prefaps/UI/RateUs.json"))
       assets.AddFile("templates/Prefaps/UI/RateUs.json", SourceAsset("templates/Prefaps/UI/RateUs.json"));
+    for (const char* part : {"BonusCounter", "AttackCounter", "PowerButtons"})
+      assets.AddFile(std::string("templates/Prefaps/UI/") + part + ".json",
+                     SourceAsset(std::string("templates/Prefaps/UI/") + part + ".json"));
     assets.AddFile("scenes/GameScene.json", SourceAsset("scenes/GameScene.json"));
     assets.AddFile("scenes/GameScene_Attack.json", SourceAsset("scenes/GameScene_Attack.json"));
     assets.AddFile("data/Data/HubData.json", SourceAsset("data/Data/HubData.json"));

@@ -109,6 +109,9 @@ TEST_F(HudTest, TheAuthoredGameScenesWireEveryHudPieceAndEveryButton) {
     Open(2, scene);
     EmptyRefs refs;
     hud->DeclareFields(refs);
+    // Each scene carries the goal counter of its own mode only.
+    const std::string otherCounter = std::string(scene) == "GameScene" ? "CounterAttackMode" : "BonusCounter";
+    std::erase(refs.empty, otherCounter);
     EXPECT_EQ(refs.empty, std::vector<std::string>{}) << "unset HUD references";
     EXPECT_EQ(hud->ListFrenzyText.size(), 3u);
 
