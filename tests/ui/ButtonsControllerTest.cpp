@@ -49,7 +49,10 @@ TEST_P(UnlockBorder, ButtonsAppearAboveTheirStages) {
   EXPECT_EQ(Shown("ButtonStun"), ShownNames().find("Stun") != std::string::npos);
   EXPECT_EQ(Shown("ButtonFury"), ShownNames().find("Fury") != std::string::npos);
   EXPECT_EQ(Shown("ButtonShield"), ShownNames().find("Shield") != std::string::npos);
-  EXPECT_EQ(Shown("Caption"), b.unlocked >= 25);
+  // The row's own caption (other HUD buttons carry captions of their own).
+  Transform* caption = buttons->transform().Find("Caption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->gameObject().activeSelf(), b.unlocked >= 25);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UnlockBorder,
