@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "creatures/Fish.h"
+#include "creatures/FishSafeArea.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -29,12 +30,19 @@ constexpr int kFinger = 0;
 constexpr int kReplanFrames = 14;
 constexpr float kSwipePixels = 60;     // one drag sets the lead point a full three units ahead
 constexpr float kThreatRadius = 5.5f;  // bigger fish closer than this are run from
+constexpr float kPufferCost = 4.0f;     // a puffer counts as prey this many times as far away
 constexpr float kPanicRadius = 2.2f;   // closer than this: dash away
 constexpr float kWallMargin = 1.5f;
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
   return {static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.42f};
+}
+
+// A fish that puffs up (and pricks) when something comes close.
+bool Puffs(const Fish& fish) {
+  const FishSafeArea* area = fish.GetComponentInChildren<FishSafeArea>(true);
+  return area && area->fishReact == FishSafeArea::Reaction::Defense;
 }
 
 }  // namespace
@@ -209,8 +217,9 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
         flee -= d * (1.0f / (dist * dist));
         nearestThreat = std::min(nearestThreat, dist);
       }
-    } else if (dist < best) {
-      best = dist;
+    } else if (float cost = dist * (Puffs(*fish) ? kPufferCost : 1.0f); cost < best) {
+      // A puffer puffs up as the bot comes near: other food first.
+      best = cost;
       prey = fish;
     }
   }
@@ -223,7 +232,8 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   if (v.y - me.y < kWallMargin) wall.y -= 1;
 
   hunting = false;
-  preyDistance = best;
+  preyDistance = prey ? (Vector2{prey->transform().position().x - me.x, prey->transform().position().y - me.y}).Magnitude()
+                      : best;
   nearestThreat_ = nearestThreat;
   preyNear_ = 0;
   for (Fish* fish : FindObjectsOfType<Fish>()) {
