@@ -80,6 +80,13 @@ class SingletonBehaviour : public BehaviourWithInit {
     return _instance.get();
   }
 
+  // The instance when there is one, else nullptr without a word: for callers that also run where
+  // none is expected (a fish's mouth on the title screen asking for the stage).
+  static T* InstanceIfAny() {
+    if (!_instance && !FindObjectOfType<T>()) return nullptr;
+    return Instance();
+  }
+
   void Awake() override {
     if (Instance() != static_cast<T*>(this)) Log::Error(std::string(T::kTypeName) + " is duplicated");
   }

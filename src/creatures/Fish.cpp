@@ -113,6 +113,8 @@ void Fish::DeclareFields(FieldVisitor& f) {
 // --- setup -------------------------------------------------------------------------------------
 
 void Fish::ComputeLimits() {
+  // A title fish swims about its spawner on a screen with no stage: its authored limits stand.
+  if (_forTitle) return;
   StageState* manager = StageState::Current();
   if (!manager) {
     Log::Warning("Fish " + gameObject().name() + ": no GameManager in the stage, limits kept");

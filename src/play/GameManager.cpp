@@ -26,7 +26,7 @@ MURKWELL_REGISTER_COMPONENT(GameManager);
 
 // Creatures find the stage the way everybody finds the manager.
 [[maybe_unused]] static const bool kStageStateFound =
-    StageState::SetFinder([]() -> StageState* { return GameManager::Instance(); });
+    StageState::SetFinder([]() -> StageState* { return GameManager::InstanceIfAny(); });
 
 namespace {
 constexpr const char* kEffectManagerTemplate = "Prefaps/EffectManager";

@@ -10,6 +10,7 @@
 #include "core/CommonDefine.h"
 #include "core/SceneTransition.h"
 #include "creatures/Fish.h"
+#include "creatures/StageState.h"
 #include "platform/Random.h"
 #include "platform/Trace.h"
 #include "platform/testing/TraceQueries.h"
@@ -567,4 +568,13 @@ TEST_F(GameManagerTest, TheHudGetsTheScoreTheGrowthAndBothEndScreens) {
   h.StepSeconds(1.1f);
   EXPECT_TRUE(GameObject::Find("GameClearCanvas"));
   EXPECT_EQ(ends, (std::vector<bool>{false, true}));
+}
+
+// The title screen has fish (and their mouths) but no stage: asking for the stage there is quiet.
+TEST_F(GameManagerTest, AScreenWithoutAStageAnswersNoStageWithoutAnError) {
+  h.Step();
+  EXPECT_EQ(StageState::Current(), nullptr);
+  EXPECT_FALSE(h.log.Contains("is nothing", LogLevel::Error));
+  GameManager& gm = Load(0);
+  EXPECT_EQ(StageState::Current(), &gm) << "a stage loaded later is found";
 }
