@@ -40,6 +40,9 @@ Vector2 FingerHome() {
 }
 
 // A fish that puffs up (and pricks) when something comes close.
+// A bonus goal is met by enough at the bell (the 80 % rule) or by all of it before.
+bool GoalMet(int eaten, int goal) { return Counter::EnoughWhenTimeIsUp(eaten, goal) || eaten >= goal; }
+
 bool Puffs(const Fish& fish) {
   const FishSafeArea* area = fish.GetComponentInChildren<FishSafeArea>(true);
   return area && area->fishReact == FishSafeArea::Reaction::Defense;
@@ -176,14 +179,25 @@ void Autoplay::UsePowerUps(PlayerController& player, float nearestThreat, int pr
   else ++result_.furyUsed;
 }
 
+// The stage's score and what was eaten, as the result line reports them.
+void Autoplay::ReadTallies(GameManager* manager) {
+  if (!manager) return;
+  result_.score = manager->GetScore();
+  result_.small = manager->GetFishNumber(FishSize::Small);
+  result_.normal = manager->GetFishNumber(FishSize::Normal);
+  result_.big = manager->GetFishNumber(FishSize::Big);
+  result_.starfish = manager->GetTotalStarfish();
+  result_.pearlsWhite = manager->TotalPearlWhite;
+  result_.pearlsBlack = manager->TotalPearlBlack;
+}
+
 void Autoplay::ReadGoal(GameManager* manager) {
   GameUIManager* hud = manager ? manager->UIManager() : nullptr;
   if (!hud) return;
   if (Counter* counter = hud->BonusCounter.get(); counter && counter->gameObject().activeSelf()) {
     result_.goal = counter->_totalRequired;
     result_.eaten = counter->_currentEat;
-    result_.goalMet = Counter::EnoughWhenTimeIsUp(counter->_currentEat, counter->_totalRequired) ||
-                      counter->_currentEat >= counter->_totalRequired;
+    result_.goalMet = GoalMet(counter->_currentEat, counter->_totalRequired);
     result_.hasClock = true;
     result_.clockLeft = counter->_startTimer;
   }
@@ -191,8 +205,7 @@ void Autoplay::ReadGoal(GameManager* manager) {
     if (clock->_bonusStageType != Counter::BonusStageType::AttackModeStage) {
       result_.goal = clock->_totalRequired;
       result_.eaten = clock->_currentEat;
-      result_.goalMet = Counter::EnoughWhenTimeIsUp(clock->_currentEat, clock->_totalRequired) ||
-                        clock->_currentEat >= clock->_totalRequired;
+      result_.goalMet = GoalMet(clock->_currentEat, clock->_totalRequired);
     }
     result_.hasClock = true;
     result_.clockLeft = clock->GetRemainSecond();
@@ -338,15 +351,7 @@ void Autoplay::Finish(GameManager* manager, const char* result) {
   result_.result = result;
   result_.seconds = playSeconds_;
   ReadGoal(manager);
-  if (manager) {
-    result_.score = manager->GetScore();
-    result_.small = manager->GetFishNumber(FishSize::Small);
-    result_.normal = manager->GetFishNumber(FishSize::Normal);
-    result_.big = manager->GetFishNumber(FishSize::Big);
-    result_.starfish = manager->GetTotalStarfish();
-    result_.pearlsWhite = manager->TotalPearlWhite;
-    result_.pearlsBlack = manager->TotalPearlBlack;
-  }
+  ReadTallies(manager);
   Engine::Current().quitRequested = true;
 }
 

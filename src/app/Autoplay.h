@@ -72,6 +72,7 @@ class Autoplay final : public EngineModule {
   // before fleeing from one, fury on a crowd of prey late on a bonus clock.
   void UsePowerUps(PlayerController& player, float nearestThreat, int preyNear);
   void ReadGoal(GameManager* manager);
+  void ReadTallies(GameManager* manager);
   void Release();
   void Finish(GameManager* manager, const char* result);
 

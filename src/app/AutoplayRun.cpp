@@ -96,15 +96,7 @@ void Autoplay::StageEnded(GameManager* manager, const char* result) {
   result_.seconds = playSeconds_;
   result_.stage = manager ? manager->CurrentStage : CommonDefine::GetCurrentStage();
   result_.mode = AdsvertMachine::Instance()->CurrentGameMode == GameMode::TimeAttack ? "timeattack" : "normal";
-  if (manager) {
-    result_.score = manager->GetScore();
-    result_.small = manager->GetFishNumber(FishSize::Small);
-    result_.normal = manager->GetFishNumber(FishSize::Normal);
-    result_.big = manager->GetFishNumber(FishSize::Big);
-    result_.starfish = manager->GetTotalStarfish();
-    result_.pearlsWhite = manager->TotalPearlWhite;
-    result_.pearlsBlack = manager->TotalPearlBlack;
-  }
+  ReadTallies(manager);
   std::printf("%s\n", result_.ToJson().c_str());
   std::fflush(stdout);
   Release();

@@ -9,10 +9,10 @@
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
 #include "platform/ui/Label.h"
+#include "play/Counter.h"
 #include "services/AdsvertMachine.h"
 #include "services/SoundManager.h"
 #include "ui/GameClearUI.h"
-#include "ui/StageFacts.h"
 
 namespace murkwell {
 
@@ -32,7 +32,7 @@ void GameOverUi::Awake() { _currentTimeGameOver = CommonDefine::Max_Time_Continu
 
 void GameOverUi::OnEnable() {
   const int stage = CommonDefine::GetCurrentStage();
-  const bool bonus = StageFacts::IsBonusStage(stage);
+  const bool bonus = Counter::IsBonusStage(stage);
 
   // 1. One more game over in this play of the stage.
   --_currentTimeGameOver;

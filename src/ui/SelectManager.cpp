@@ -19,11 +19,11 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/UiTween.h"
+#include "play/CounterAttackMode.h"
 #include "services/AdsvertMachine.h"
 #include "services/SoundManager.h"
 #include "ui/AuthoredStages.h"
 #include "ui/NativeShare.h"
-#include "ui/StageFacts.h"
 
 namespace murkwell {
 
@@ -97,7 +97,7 @@ void SelectManager::Start() {
   if (_lblTimeAdd) _lblTimeAdd->gameObject().SetActive(attack);
   if (_lblTimeRemain) {
     _lblTimeRemain->gameObject().SetActive(attack);
-    if (attack) _lblTimeRemain->text = MinutesSeconds("Total Time Clock: ", StageFacts::StoredClock());
+    if (attack) _lblTimeRemain->text = MinutesSeconds("Total Time Clock: ", CounterAttackMode::GetTimeRemain());
   }
   // The page holding the next stage to play.
   ShowPage((std::clamp(_unlockedStage, 1, CommonDefine::Max_Stage) - 1) / kStagesPerPage);
@@ -183,7 +183,7 @@ void SelectManager::ShowPlayContent(int levelIndex) {
   }
   // 6-7. The page buttons make way; the time the stage adds.
   CheckEnableButtons();
-  if (_lblTimeAdd) _lblTimeAdd->text = MinutesSeconds("New Time Added: ", StageFacts::AddTimeForStage(levelIndex));
+  if (_lblTimeAdd) _lblTimeAdd->text = MinutesSeconds("New Time Added: ", CounterAttackMode::GetAddTimeForStage(levelIndex));
 }
 
 void SelectManager::ShowPlayContentWithOutAnim(int levelIndex) {

@@ -43,10 +43,7 @@ namespace murkwell::playertest {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPixelsPerUnit = 75.0f;  // 750 pixels of screen height over 10 units
 
-// Points one reference field, found by its authored name, at an object.
-inline void SetRef(Component& component, const char* field, Object* value) {
-  ASSERT_TRUE(SetReferenceField(component, field, value)) << component.TypeName() << "." << field;
-}
+using teststage::SetRef;
 
 // Animation states by name, for the player kinds 1 and 2 and for fish of kind 1.
 inline std::shared_ptr<AnimatorController> States(const std::string& look, std::vector<std::string> names) {
