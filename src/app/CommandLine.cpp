@@ -136,6 +136,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                "Let the bot play the stage and print its result as one JSON line; without --stage it plays "
                "a run from the title, three stages in each mode, a line per stage");
   cli.add_flag("--profile", o.profile, "Time each phase of every frame; print a table (stderr) and a JSON line at exit");
+  auto* recordOpt = cli.add_option("--record", o.record, "Record the seed, the options and every input event to FILE");
+  cli.add_option("--replay", o.replay, "Play back a recording made with --record (its options replace the run's)")
+      ->excludes(recordOpt)
+      ->excludes("--data-dir");
+  cli.add_option("--expect-trace", o.expectTrace, "With --replay: compare the trace with FILE; report the first frame that differs")
+      ->needs("--replay");
+  cli.add_flag("--check-assets", o.checkAssets, "Check every scene, template, data asset and recipe and what they refer to; list every fault");
+  cli.add_flag("--stats", o.stats, "Print the play statistics kept on this machine, per stage and mode");
+  cli.add_flag("--json", o.statsJson, "With --stats: print them as JSON")->needs("--stats");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -35,6 +35,13 @@ struct Options {
   bool autoplay = false;
   bool profile = false;  // --profile: time each phase of every frame, print at exit
   std::vector<Tap> taps;
+  // Desktop tooling (app/Recording.h, app/AssetCheck.h, app/PlayStats.h).
+  std::string record;       // --record FILE
+  std::string replay;       // --replay FILE
+  std::string expectTrace;  // --expect-trace FILE, with --replay
+  bool checkAssets = false;
+  bool stats = false;
+  bool statsJson = false;
 };
 
 // The sides a window or headless screen may have, in pixels.

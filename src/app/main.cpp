@@ -14,6 +14,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
+#include "app/RunSession.h"
 #include "core/CommonDefine.h"
 #include "core/Names.h"
 #include "platform/DataDir.h"
@@ -82,8 +83,12 @@ bool StageCanBePlayed(int stage) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseInstalledAssets();
   Options o;
   if (auto status = ParseCommandLine(argc, argv, o)) return *status;
+  if (auto status = RunDesktopTool(o)) return *status;
+  RunSession session;  // --record, --replay
+  if (!session.Prepare(o)) return 2;
   const int width = o.width, height = o.height;
   std::vector<Tap>& taps = o.taps;
   if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
@@ -137,6 +142,10 @@ int main(int argc, char** argv) {
     RegisterDemoScene(engine);
     // The services object exists before the first scene, whichever scene that is.
     AdsvertMachine::CreateSelf();
+    if (!session.Begin(engine, o, seed)) {
+      Trace::Stop();
+      return 1;
+    }
     if (o.stage && !StageCanBePlayed(*o.stage)) {
       Trace::Stop();
       return 1;
@@ -188,8 +197,10 @@ int main(int argc, char** argv) {
           tap.done = true;
         }
       }
+      dt = session.FrameDelta(engine, dt);
       engine.Step(dt);
       ++frames;
+      if (session.Done(engine)) break;
       elapsed += dt;
       if (o.frames && frames >= *o.frames) break;
       if (o.seconds && elapsed + 1e-9 >= *o.seconds) break;
@@ -207,6 +218,7 @@ int main(int argc, char** argv) {
       if (!renderer || !renderer->CaptureNow(screenshot)) exitCode = 1;
     }
     Log::Info("murkwell quits after " + std::to_string(frames) + " frames");
+    session.End(engine);
     if (bot && !bot->fromTitle()) {
       // A run from the title printed a line per stage as it went. The bot's verdict; a run stopped early by --seconds or --frames counts as not cleared.
       bot->Conclude();
@@ -221,5 +233,5 @@ int main(int argc, char** argv) {
     }
   }
   Trace::Stop();
-  return exitCode;
+  return session.Conclude(exitCode);
 }

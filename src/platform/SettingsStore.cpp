@@ -199,6 +199,11 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
   return std::string(defaultValue);
 }
 
+SettingsStore::ValueMap SettingsStore::Values() const {
+  std::lock_guard lock(mutex_);
+  return values_;
+}
+
 bool SettingsStore::HasKey(std::string_view key) const {
   std::lock_guard lock(mutex_);
   return values_.find(key) != values_.end();

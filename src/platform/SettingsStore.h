@@ -109,6 +109,8 @@ class SettingsStore {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   bool HasKey(std::string_view key) const;
+  // Every key and its value, as this store sees them now.
+  ValueMap Values() const;
 
   void SetInt(std::string_view key, std::int32_t value);
   // NaN and the infinities have no stored form: such a write is refused with a warning naming

@@ -5,7 +5,12 @@
 //
 //   analytics_events(id INTEGER PRIMARY KEY, time TEXT NOT NULL   -- UTC, "2026-12-23T04:31:07Z"
 //                    run_seconds REAL NOT NULL, name TEXT NOT NULL,
-//                    parameter TEXT, value INTEGER)                -- both NULL for a plain event
+//                    parameter TEXT, value INTEGER,                -- both NULL for a plain event
+//                    run TEXT, stage INTEGER, mode TEXT)           -- which run, and where it was
+//
+// `run` tells the runs of this machine apart (the start time and the process); `stage` and `mode`
+// come from the context the program installs (SetContext), NULL without one. A table from before
+// these columns gets them added; its old rows read them as absent.
 //
 // Each event opens the file, adds its row in one statement and closes it again, so a settings
 // file moved aside or swapped in between is followed. When the settings are kept in memory only
@@ -13,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +35,17 @@ class LocalAnalytics final : public AnalyticsBackend {
     std::string name;
     std::optional<std::string> parameter;
     std::optional<std::int32_t> value;
+    std::string run;
+    std::optional<std::int32_t> stage;
+    std::string mode;
   };
+  // Where the game stands when an event is kept.
+  struct Context {
+    std::optional<std::int32_t> stage;
+    std::string mode;
+  };
+  // Asked for each event kept from now on, by every LocalAnalytics; empty: no context.
+  static void SetContext(std::function<Context()> context);
 
   // Writes into the process-wide settings store's file (SettingsStore::Current().File()).
   LocalAnalytics() = default;

@@ -137,7 +137,18 @@ InputSystem* InputSystem::Current() {
   return Engine::HasCurrent() ? Engine::Current().FindModule<InputSystem>() : nullptr;
 }
 
+void InputSystem::SetListener(std::function<void(const RawEvent&)> applied, std::function<void()> reset) {
+  onApplied_ = std::move(applied);
+  onReset_ = std::move(reset);
+}
+
 void InputSystem::Reset() {
+  if (liveShut_) return;
+  if (onReset_) onReset_();
+  ResetPlayback();
+}
+
+void InputSystem::ResetPlayback() {
   pending_.clear();
   for (Pointer& p : pointers_)
     if (!p.ended) p.endPending = true;
@@ -170,7 +181,10 @@ void InputSystem::BeginFrame() {
 
   auto events = std::move(pending_);
   pending_.clear();
-  for (const RawEvent& e : events) Apply(e);
+  for (const RawEvent& e : events) {
+    if (onApplied_) onApplied_(e);
+    Apply(e);
+  }
 
   touches_.clear();
   for (const Pointer& p : pointers_) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -120,10 +121,23 @@ class InputSystem final : public EngineModule {
     Key key = Key::None;
     Vector2 position;
   };
-  void Push(const RawEvent& e) { pending_.push_back(e); }
+  void Push(const RawEvent& e) {
+    if (!liveShut_) pending_.push_back(e);
+  }
 
   // Drops every touch, button and key (the window lost focus).
   void Reset();
+
+  // --- recording and playing back a run --------------------------------------------------------------
+  // `applied` hears every event as it is applied, whoever pushed it (the window, the bot, a
+  // scripted tap); `reset` hears Reset, which takes effect in the next frame's input. Empty
+  // functions stop listening.
+  void SetListener(std::function<void(const RawEvent&)> applied, std::function<void()> reset);
+  // While shut, Push and Reset from live sources are ignored: only PushPlayback and
+  // ResetPlayback feed the queue (a recorded run played back).
+  void ShutLiveSources(bool shut) { liveShut_ = shut; }
+  void PushPlayback(const RawEvent& e) { pending_.push_back(e); }
+  void ResetPlayback();
 
  private:
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
@@ -156,6 +170,9 @@ class InputSystem final : public EngineModule {
   bool anyKeyDown_ = false;
   bool touchSupported_ = false;
   LastTap lastTap_;
+  bool liveShut_ = false;
+  std::function<void(const RawEvent&)> onApplied_;
+  std::function<void()> onReset_;
 };
 
 }  // namespace murkwell
