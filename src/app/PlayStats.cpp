@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "core/CommonDefine.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "services/AdsvertMachine.h"
 
 namespace murkwell {
@@ -146,7 +148,9 @@ void InstallAnalyticsContext() {
   LocalAnalytics::SetContext([] {
     LocalAnalytics::Context c;
     c.stage = CommonDefine::GetCurrentStage();
-    AdsvertMachine* services = AdsvertMachine::Instance();
+    // Looked up quietly: the singleton's own lookup logs, and the trace of a run must not depend
+    // on whether its analytics are kept here.
+    AdsvertMachine* services = Engine::HasCurrent() ? FindObjectOfType<AdsvertMachine>() : nullptr;
     c.mode = services && services->CurrentGameMode == GameMode::TimeAttack ? "timeattack" : "normal";
     return c;
   });

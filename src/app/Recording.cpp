@@ -463,6 +463,26 @@ int RunPlayback::LastFrame() const {
 
 // --- comparing traces ---------------------------------------------------------------------------
 
+namespace {
+
+// Log lines written before the first frame tell of the run's surroundings (the renderer or
+// "headless", the sound device): a windowed replay of a headless run differs there and nowhere
+// else, so they are not compared.
+bool Surroundings(const std::string& line) {
+  return line.find("\"frame\":0,\"kind\":\"log\"") != std::string::npos;
+}
+
+// The next line that counts, and its number in the file.
+bool NextCompared(std::istream& in, std::string& line, int& number) {
+  while (std::getline(in, line)) {
+    ++number;
+    if (!Surroundings(line)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string> CompareTraces(const std::filesystem::path& expected, const std::filesystem::path& actual) {
   std::ifstream a(expected, std::ios::binary), b(actual, std::ios::binary);
   if (!a) return expected.string() + ": cannot be opened";
@@ -473,9 +493,10 @@ std::optional<std::string> CompareTraces(const std::filesystem::path& expected, 
     return std::nullopt;
   };
   std::string la, lb;
-  for (int n = 1;; ++n) {
-    bool hasA = static_cast<bool>(std::getline(a, la));
-    bool hasB = static_cast<bool>(std::getline(b, lb));
+  int na = 0, nb = 0;
+  for (;;) {
+    bool hasA = NextCompared(a, la, na);
+    bool hasB = NextCompared(b, lb, nb);
     if (!hasA && !hasB) return std::nullopt;
     if (hasA && hasB && la == lb) continue;
     std::ostringstream why;
@@ -483,7 +504,8 @@ std::optional<std::string> CompareTraces(const std::filesystem::path& expected, 
     std::optional<long long> fa = hasA ? frameOf(la) : std::nullopt, fb = hasB ? frameOf(lb) : std::nullopt;
     std::optional<long long> first = fa && fb ? std::min(*fa, *fb) : fa ? fa : fb;
     std::string frame = first ? std::to_string(*first) : "?";
-    why << "the trace parts from " << expected.string() << " at frame " << frame << " (line " << n << ")\n"
+    why << "the trace parts from " << expected.string() << " at frame " << frame << " (line " << (hasA ? na : na + 1)
+        << " of the expected trace)\n"
         << "  expected: " << (hasA ? la : std::string("(the trace ends)")) << "\n"
         << "  got:      " << (hasB ? lb : std::string("(the trace ends)"));
     return why.str();

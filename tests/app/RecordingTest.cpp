@@ -153,7 +153,7 @@ TEST(Recording, TracesThatPartAreReportedAtTheirFirstDifferentFrame) {
   EXPECT_FALSE(CompareTraces(expected, same));
   auto parted = CompareTraces(expected, early);
   ASSERT_TRUE(parted);
-  EXPECT_NE(parted->find("at frame 80 (line 2)"), std::string::npos) << *parted;
+  EXPECT_NE(parted->find("at frame 80 (line 2 of the expected trace)"), std::string::npos) << *parted;
   auto cut = CompareTraces(expected, shorter);
   ASSERT_TRUE(cut);
   EXPECT_NE(cut->find("at frame 120"), std::string::npos) << *cut;

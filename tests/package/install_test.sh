@@ -25,10 +25,16 @@ run() { env -u MURKWELL_ASSETS_DIR -u MURKWELL_GENERATED_DIR -u MURKWELL_SPRITES
 out=$(run --headless --check-assets)
 echo "$out"
 [[ "$out" == *"$share/murkwell/assets"* ]] || { echo "the installed program did not check its own assets"; exit 1; }
-run --headless --stage 1 --frames 600 --seed 1 --data-dir "$root/data" --trace "$root/trace.jsonl" >/dev/null
+run --headless --stage 1 --frames 600 --seed 1 --data-dir "$root/data" --trace "$root/trace.jsonl" >/dev/null 2>"$root/run.log" ||
+  { cat "$root/run.log"; exit 1; }
 grep -q '"kind":"scene","name":"Game_1"' "$root/trace.jsonl" || { echo "stage 1 was not loaded"; exit 1; }
 if grep -q '"level":"error"' "$root/trace.jsonl"; then
   echo "errors in the installed run:"; grep '"level":"error"' "$root/trace.jsonl" | head; exit 1
+fi
+
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$share/metainfo/org.murkwell.Murkwell.metainfo.xml" >"$root/appstream.log" ||
+    { cat "$root/appstream.log"; exit 1; }
 fi
 
 # The package holds the same tree.
