@@ -143,6 +143,7 @@ class Checker {
         const std::string at = PointerChild(PointerChild(pointer, "components"), i);
         for (const FieldSpec& field : schema->fields)
           if (auto it = c.find(field.name); it != c.end()) Value(display, PointerChild(at, field.name), field, *it);
+        if (c["type"] == "Animator") AnimatorStates(display, at, c);
       }
     }
     if (auto children = o.find("children"); children != o.end() && children->is_array())
@@ -226,6 +227,22 @@ class Checker {
     }
   }
 
+  // An animator's controller is a look of the painted animations, its entry state one of its states.
+  void AnimatorStates(const std::string& display, const std::string& at, const json& c) {
+    if (!animations_.is_object() || !c.contains("controller") || !c["controller"].is_string()) return;
+    const std::string look = c["controller"].get<std::string>();
+    if (look.empty()) return;
+    if (!animations_.contains(look)) {
+      Add(display, PointerChild(at, "controller"), "no animations for \"" + look + "\" in the painted animations.json");
+      return;
+    }
+    if (c.contains("entryState") && c["entryState"].is_string()) {
+      const std::string state = c["entryState"].get<std::string>();
+      if (!state.empty() && !animations_[look].contains(state))
+        Add(display, PointerChild(at, "entryState"), "\"" + look + "\" has no state \"" + state + "\"");
+    }
+  }
+
   void ReadAtlas() {
     fs::path folder = SpriteAtlas::CurrentFolder();
     std::error_code ec;
@@ -234,6 +251,12 @@ class Checker {
       return;
     }
     atlasRead_ = true;
+    std::ifstream in(folder / "animations.json");
+    animations_ = json::parse(in, nullptr, false);
+    if (animations_.is_discarded()) {
+      animations_ = json();
+      Add(DisplayPath(folder / "animations.json"), "", "the painted animations can't be read");
+    }
   }
 
  private:
@@ -247,6 +270,7 @@ class Checker {
 
   std::set<std::string> seen_;
   bool atlasRead_ = false;
+  json animations_;
   std::string listName_;
 };
 

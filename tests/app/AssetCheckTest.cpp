@@ -45,6 +45,9 @@ TEST(AssetCheck, EverySeededFaultIsFoundWithItsFileAndPath) {
   assets.AddFile("scenes/NoSprite.json",
                  R"({"objects":[{"components":[{"type":"SpriteRenderer","sprite":"UI/NoSuchPicture"}]}]})");
   assets.AddFile("templates/Prefaps/Hum.json", R"({"components":[{"type":"AudioSource","clip":"Audios/SE_Humming"}]})");
+  assets.AddFile("templates/Prefaps/Dancer.json",
+                 R"({"components":[{"type":"Animator","controller":"Fish/Herring/Small","entryState":"Moonwalk_01"}]})");
+  assets.AddFile("templates/Prefaps/NoLook.json", R"({"components":[{"type":"Animator","controller":"Fish/Unicorn"}]})");
   assets.AddFile("data/Data/Broken.json", R"({"rows": [1, 2)");
   assets.AddFile("sprites/fish/odd.json", R"({"painter":"fish","states":"wiggle"})");
   assets.AddFile("sprites/_states.json", R"({"fish":{}})");
@@ -62,6 +65,8 @@ TEST(AssetCheck, EverySeededFaultIsFoundWithItsFileAndPath) {
       {"scenes/NoSprite.json", "/objects/0/components/0/sprite", "no sprite \"UI/NoSuchPicture\""},
       {"templates/Prefaps/Hum.json", "/components/0/clip", "sound \"SE_Humming\" is not in the sound table"},
       {"data/Data/Broken.json", "", ""},
+      {"templates/Prefaps/Dancer.json", "/components/0/entryState", "has no state \"Moonwalk_01\""},
+      {"templates/Prefaps/NoLook.json", "/components/0/controller", "no animations for \"Fish/Unicorn\""},
       {"sprites/fish/odd.json", "/states", "no state set \"wiggle\""},
   };
   for (const Case& c : cases) EXPECT_TRUE(Found(faults, c.file, c.pointer, c.says)) << c.file << " " << c.pointer << "\n" << All(faults);
