@@ -12,6 +12,7 @@
 #include "app/PlayStats.h"
 #include "platform/DataDir.h"
 #include "platform/Engine.h"
+#include "platform/Screen.h"
 #include "platform/SettingsStore.h"
 #include "platform/data/AssetPaths.h"
 #include "platform/device/LocalAnalytics.h"
@@ -126,7 +127,12 @@ bool RunSession::Begin(Engine& engine, const Options& o, std::uint64_t seed) {
   if (!o.record.empty()) {
     recorder_ = std::make_unique<RunRecorder>();
     std::string error;
-    if (!recorder_->Start(o.record, seed, RecordedOptions(o), SettingsStore::Current().Values(), error)) {
+    // The screen as it is (a window may have been given another size than asked for): touches
+    // are kept in its pixels.
+    nlohmann::json options = RecordedOptions(o);
+    options["width"] = Screen::width();
+    options["height"] = Screen::height();
+    if (!recorder_->Start(o.record, seed, options, SettingsStore::Current().Values(), error)) {
       std::fprintf(stderr, "murkwell: --record: %s\n", error.c_str());
       return false;
     }
