@@ -2,6 +2,7 @@
 // local table, read back per stage and mode.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -144,4 +145,35 @@ TEST_F(PlayStatsTest, RowsKeptWithoutAStageTakeItFromTheirClearAndTwoRunsDoNotMi
 TEST_F(PlayStatsTest, NoPlaysYetSaysSo) {
   EXPECT_EQ(StatsTable({}), "No plays kept on this machine yet.\n");
   EXPECT_EQ(StatsJson({}), R"({"stats":[]})");
+}
+
+TEST_F(PlayStatsTest, ATableKeptBeforeTheStageColumnsKeepsItsRowsAndGainsTheColumns) {
+  // The first layout of the table, with one play in it.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((root_ / "settings.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE analytics_events (id INTEGER PRIMARY KEY, time TEXT NOT NULL, run_seconds REAL "
+                         "NOT NULL, name TEXT NOT NULL, parameter TEXT, value INTEGER);"
+                         "INSERT INTO analytics_events (time, run_seconds, name, parameter, value) VALUES "
+                         "('2026-12-01T10:00:00Z', 3, 'InGame', 'EnterLevel', 1),"
+                         "('2026-12-01T10:01:00Z', 33, 'Game', 'Game_GameClear_Level_2', 1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  LocalAnalytics analytics(root_ / "settings.db");
+  auto before = ComputePlayStats(analytics.Read());
+  ASSERT_EQ(before.size(), 1u) << StatsTable(before);
+  EXPECT_EQ(before[0].stage, 2);
+  EXPECT_EQ(before[0].plays, 1);
+  EXPECT_NEAR(*before[0].medianClearSeconds, 30.0, 1e-9);
+
+  stage_ = 5;
+  analytics.Event("InGame", "EnterLevel", 1);
+  auto rows = analytics.Read();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_FALSE(rows[0].stage);
+  EXPECT_EQ(rows[2].stage, 5);
+  EXPECT_EQ(rows[2].mode, "normal");
+  EXPECT_FALSE(rows[2].run.empty());
 }
