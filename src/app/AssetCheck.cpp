@@ -23,6 +23,7 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kAudioPrefix = "Audios/";
+constexpr int kMaxFaultsPerFile = 100;
 // How a resource field may name its file: as it stands, or without its extension.
 
 bool MentionsSprite(const std::string& fieldName) {
@@ -153,16 +154,43 @@ class Checker {
 
   // --- files ----------------------------------------------------------------------------------
 
+  // The loader's check of a file stops at its first fault. To find the next ones the faulty key
+  // is taken out of a copy and the copy checked again, as long as that leaves every other JSON
+  // path as it was (a key of an object; not a list element, whose followers would move up).
+  void CheckShape(const AssetDocument& doc, bool scene) {
+    AssetDocument copy = doc;
+    std::string lastPointer = "\n";
+    for (int round = 0; round < kMaxFaultsPerFile; ++round) {
+      TemplateDocuments templates;
+      try {
+        ObjectFileReader reader(templates, ObjectFileReader::Mode::Check);
+        if (scene) reader.ReadScene(copy);
+        else reader.ReadTemplate(copy);
+        return;
+      } catch (const DataError& e) {
+        // A fault inside a template this file uses belongs to that file; it is checked on its own.
+        if (e.file() != doc.display) {
+          AddError(e);
+          return;
+        }
+        AddError(e);
+        if (e.pointer().empty() || e.pointer() == lastPointer) return;
+        lastPointer = e.pointer();
+        json::json_pointer at(e.pointer());
+        json& parent = copy.json[at.parent_pointer()];
+        if (!parent.is_object() || !parent.contains(at.back())) return;
+        parent.erase(at.back());
+      } catch (const json::exception&) {
+        return;
+      }
+    }
+  }
+
   void Scenes(const fs::path& folder) {
     for (const fs::path& file : JsonFiles(folder)) {
       auto doc = Parse(file, file.stem().string());
       if (!doc) continue;
-      TemplateDocuments templates;
-      try {
-        ObjectFileReader(templates, ObjectFileReader::Mode::Check).ReadScene(*doc);
-      } catch (const DataError& e) {
-        AddError(e);
-      }
+      CheckShape(*doc, true);
       if (doc->json.is_object() && doc->json.contains("objects") && doc->json["objects"].is_array()) {
         const json& objects = doc->json["objects"];
         for (std::size_t i = 0; i < objects.size(); ++i)
@@ -176,12 +204,7 @@ class Checker {
       std::string resource = file.lexically_relative(folder).replace_extension().generic_string();
       auto doc = Parse(file, resource);
       if (!doc) continue;
-      TemplateDocuments templates;
-      try {
-        ObjectFileReader(templates, ObjectFileReader::Mode::Check).ReadTemplate(*doc);
-      } catch (const DataError& e) {
-        AddError(e);
-      }
+      CheckShape(*doc, false);
       Object(doc->display, "", doc->json);
     }
   }

@@ -3,10 +3,13 @@
 // assets folder in use, follows what they refer to (templates, resource paths, sprite names,
 // sounds), and lists every fault it finds, each with its file and JSON path.
 //
-// Per file the loader's own check reports the first fault of the file's shape (a key, a type, a
-// value); the references are all followed whatever that check found, so every missing template,
-// resource, sprite or sound of a file is listed. Sprite names are looked up in the painted atlas
-// (the generated folder), so the sprites must have been painted.
+// A file's shape (keys, component types, field values) goes through the loader's own check, which
+// stops at a fault; the faulty key is taken out and the rest checked again, so the faults of a
+// file are listed one after another (up to the first one inside a list element, after which the
+// paths of the elements that follow would no longer be theirs). The references are all followed
+// whatever that check found, so every missing template, resource, sprite or sound is listed.
+// Sprite names and animator looks are looked up in the painted atlas and animations (the
+// generated folder), so the sprites must have been painted.
 
 #include <string>
 #include <vector>

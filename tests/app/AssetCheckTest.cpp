@@ -41,7 +41,8 @@ TEST(AssetCheck, EverySeededFaultIsFoundWithItsFileAndPath) {
 
   assets.AddFile("scenes/MissingTemplates.json",
                  R"({"objects":[{"name":"A","template":"Prefaps/Nowhere"},{"children":[{"template":"Prefaps/Gone"}]}]})");
-  assets.AddFile("templates/Prefaps/BadType.json", R"({"components":[{"type":"SpriteRenderer","flipX":"yes"}]})");
+  assets.AddFile("templates/Prefaps/BadType.json",
+                 R"({"components":[{"type":"SpriteRenderer","flipX":"yes"},{"type":"SpriteRenderer","sortingOrder":"high","tint":1}]})");
   assets.AddFile("scenes/NoSprite.json",
                  R"({"objects":[{"components":[{"type":"SpriteRenderer","sprite":"UI/NoSuchPicture"}]}]})");
   assets.AddFile("templates/Prefaps/Hum.json", R"({"components":[{"type":"AudioSource","clip":"Audios/SE_Humming"}]})");
@@ -62,6 +63,8 @@ TEST(AssetCheck, EverySeededFaultIsFoundWithItsFileAndPath) {
       {"scenes/MissingTemplates.json", "/objects/0/template", "no template \"Prefaps/Nowhere\""},
       {"scenes/MissingTemplates.json", "/objects/1/children/0/template", "no template \"Prefaps/Gone\""},
       {"templates/Prefaps/BadType.json", "/components/0/flipX", "expected"},
+      {"templates/Prefaps/BadType.json", "/components/1/sortingOrder", "expected"},
+      {"templates/Prefaps/BadType.json", "/components/1/tint", ""},
       {"scenes/NoSprite.json", "/objects/0/components/0/sprite", "no sprite \"UI/NoSuchPicture\""},
       {"templates/Prefaps/Hum.json", "/components/0/clip", "sound \"SE_Humming\" is not in the sound table"},
       {"data/Data/Broken.json", "", ""},
