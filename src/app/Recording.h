@@ -15,7 +15,10 @@
 //           dt seconds (the frame time from this frame on) | end (the run's last frame)
 // Positions are screen pixels from the lower-left corner, as the queue has them. Events are
 // taken where the queue applies them, so the window, the bot and scripted taps are recorded
-// alike. A new kind of input is a new kind of line.
+// alike. A new kind of input is a new kind of line: its name goes into kKinds (Recording.cpp) and
+// its fields into EncodeEntry and DecodeEntry; a new key needs its name in kKeyNames (the build
+// stops until it has one). An event of a kind with no name is written as "unknown", which a
+// replay refuses with its line.
 //
 // Playing back, the live sources are shut out of the queue (the bot still runs, so its log lines
 // and its result line are there, but its touches are the recorded ones), loads take fixed frames
