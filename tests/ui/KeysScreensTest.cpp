@@ -1,5 +1,5 @@
-// The screens with keys and a pad: the pause of a stage on Escape, Start and a lost window focus,
-// and the title's Play pressed with Enter leading on to the stage select.
+// The screens with keys and a pad: the pause of a stage on Escape, P, Start and a lost window
+// focus, and the way from the title through the stage select into a stage with keys alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,10 +47,19 @@ TEST_F(KeysScreensTest, ALostFocusPausesTheStageUntilThePlayerResumes) {
   h.StepSeconds(2);
   EXPECT_TRUE(ui.PauseOpen()) << "no resume by itself";
 
-  h.KeyPress(Key::Escape);
+  // The ring starts on Resume; Enter presses it.
+  h.KeyPress(Key::Down);
+  ASSERT_NE(FocusNavigator::Current()->focused(), nullptr);
+  EXPECT_EQ(FocusNavigator::Current()->focused()->name(), "ResumeButton");
+  h.KeyPress(Key::Return);
   EXPECT_FALSE(ui.PauseOpen());
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_TRUE(gm->IsPlayingGame);
+
+  h.KeyPress(Key::Escape);
+  EXPECT_TRUE(ui.PauseOpen());
+  h.KeyPress(Key::Escape);
+  EXPECT_FALSE(ui.PauseOpen());
 
   // The pad: Start opens it, B closes it; P opens it too.
   h.PadPress(GamepadButton::Start);
