@@ -8,9 +8,9 @@
 // (PlayerInhaleController, active only while sucking), the "yummy" bubble and the attachments.
 //
 // Its code is in five files: PlayerController.cpp (start, frame, eating and growth, suction,
-// drop-in and death), PlayerSteering.cpp (swipe, joystick, limits, tilt), PlayerDash.cpp (the dash
-// and the leap), PlayerPowerUps.cpp (power-ups and hazards) and PlayerTables.h (experience, stage
-// factors, growth steps, dash distances, power-up timings).
+// drop-in and death), PlayerSteering.cpp (swipe, joystick, keys and pads, limits, tilt),
+// PlayerDash.cpp (the dash and the leap), PlayerPowerUps.cpp (power-ups and hazards) and
+// PlayerTables.h (experience, stage factors, growth steps, dash distances, power-up timings).
 
 #include <cstdint>
 #include <vector>

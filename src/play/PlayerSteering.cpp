@@ -1,4 +1,5 @@
-// The player's steering: the swipe lead point, the joystick, the stage limits and the tilt.
+// The player's steering: the swipe lead point, the joystick, keys and pads, the stage limits and
+// the tilt.
 
 #include <cmath>
 #include <initializer_list>

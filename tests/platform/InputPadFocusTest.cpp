@@ -2,6 +2,7 @@
 // keys and pads press the screens' buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/Transform.h"
 #include "platform/WindowControl.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Focus.h"
@@ -147,6 +149,26 @@ TEST_F(FocusTest, ArrowsMoveTheRingAndEnterPresses) {
   FocusNavigator* n = FocusNavigator::Current();
   ASSERT_NE(n->ring(), nullptr);
   EXPECT_EQ(n->ring()->transform().parent(), &n->focused()->transform()) << "the ring sits on its control";
+  h.Step();
+  // Drawn: four bars around the control (160 x 60 at pixel (677, 375)), after it.
+  Rect around{};
+  int bars = 0, buttonAt = -1, firstBarAt = -1;
+  const auto& drawn = h.renderer()->lastFrame();
+  for (int i = 0; i < static_cast<int>(drawn.size()); ++i) {
+    if (drawn[i].label == "Middle") buttonAt = i;
+    if (drawn[i].label != "FocusRingBar") continue;
+    const Rect& r = drawn[i].screenRect;
+    around = bars++ ? Rect::MinMax(std::fmin(around.xMin(), r.xMin()), std::fmin(around.yMin(), r.yMin()),
+                                   std::fmax(around.xMax(), r.xMax()), std::fmax(around.yMax(), r.yMax()))
+                    : r;
+    if (firstBarAt < 0) firstBarAt = i;
+  }
+  EXPECT_EQ(bars, 4);
+  EXPECT_NEAR(around.xMin(), 677 - 80 - 5, 0.5f);
+  EXPECT_NEAR(around.xMax(), 677 + 80 + 5, 0.5f);
+  EXPECT_NEAR(around.yMin(), 375 - 30 - 5, 0.5f);
+  EXPECT_NEAR(around.yMax(), 375 + 30 + 5, 0.5f);
+  EXPECT_GT(firstBarAt, buttonAt) << "over the control";
 
   const struct {
     Key key;

@@ -201,19 +201,22 @@ void FocusNavigator::Animate(float, float) {
   if (asked) used_ = true;
   if (!used_) return;
 
+  // The ring follows the screen: when its control goes (a popup covers it, a panel closes) it
+  // moves to where the screen now starts. A key in that frame only shows where the ring went;
+  // Enter presses there.
   const std::vector<Control> controls = Reachable();
   const Control* current = Find(controls, focus_.get());
   if (!current) {
-    // The focused control went away (or none yet): start again where a screen starts.
     MoveFocus(StartingControl(controls));
     current = Find(controls, focus_.get());
-    if (current && way != Vector2{}) way = {};  // the first move only shows where the focus is
-    if (current && next) return;
+    way = {};
+    if (next) return;
   }
   if (!current) {
     HideRing();
     return;
   }
+  if (!ring_) MoveFocus(current->area);  // back after the game held the keys
 
   if (back) {
     for (const Control& c : controls)
@@ -228,8 +231,6 @@ void FocusNavigator::Animate(float, float) {
     MoveFocus(Next(controls, *current));
   } else if (press) {
     Press(*current->area, current->screen);
-  } else if (!ring_) {
-    MoveFocus(current->area);
   }
 }
 

@@ -11,8 +11,9 @@
 // is a Toggle) and it is the top touch target at its own middle (so a popup covers what is under
 // it, and a clipped list hides what is scrolled out). Nothing moves while widget input is
 // switched off (EventSystem). The ring shows once a key or a pad button was used, starting on the
-// control marked FocusDefault or else on the one nearest the middle of the screen; it is drawn as
-// four thin bars around the control, over it.
+// control marked FocusDefault or else on the one nearest the middle of the screen, and moves there
+// again whenever its control can no longer be reached (a popup opened over it, its panel closed).
+// It is drawn as four thin bars around the control, over it.
 //
 // While the game itself steers with these keys (a fish swimming in a stage), it calls HoldKeys()
 // every frame: the ring hides and the keys are left to it.
