@@ -42,7 +42,9 @@ struct KindName {
 constexpr KindName kKinds[] = {{Raw::Type::MouseMove, "mouse_move"},   {Raw::Type::MouseButton, "mouse_button"},
                                {Raw::Type::Wheel, "wheel"},             {Raw::Type::FingerDown, "finger_down"},
                                {Raw::Type::FingerMove, "finger_move"}, {Raw::Type::FingerUp, "finger_up"},
-                               {Raw::Type::Key, "key"}};
+                               {Raw::Type::Key, "key"},                 {Raw::Type::PadAdded, "pad_added"},
+                               {Raw::Type::PadRemoved, "pad_removed"}, {Raw::Type::PadButton, "pad_button"},
+                               {Raw::Type::PadAxis, "pad_axis"},       {Raw::Type::Focus, "focus"}};
 
 const char* NameOf(Raw::Type type) {
   for (const KindName& k : kKinds)
@@ -170,6 +172,23 @@ std::string EncodeEntry(const RecordedEntry& entry) {
       j["down"] = e.down;
       return j.dump();
     }
+    case Raw::Type::PadAdded:
+    case Raw::Type::PadRemoved:
+      j["pad"] = e.id;
+      return j.dump();
+    case Raw::Type::PadButton:
+      j["pad"] = e.id;
+      j["button"] = e.control;
+      j["down"] = e.down;
+      return j.dump();
+    case Raw::Type::PadAxis:
+      j["pad"] = e.id;
+      j["axis"] = e.control;
+      j["value"] = e.value;
+      return j.dump();
+    case Raw::Type::Focus:
+      j["focused"] = e.down;
+      return j.dump();
     default:
       break;
   }
@@ -234,6 +253,40 @@ std::optional<RecordedEntry> DecodeEntry(const json& line, std::string& error) {
       auto down = BoolField(line, "down", true, error);
       if (!down) return std::nullopt;
       e.down = *down;
+      return entry;
+    }
+    case Raw::Type::PadAdded:
+    case Raw::Type::PadRemoved:
+    case Raw::Type::PadButton:
+    case Raw::Type::PadAxis: {
+      auto pad = IntField(line, "pad", 0, std::numeric_limits<int>::max(), error);
+      if (!pad) return std::nullopt;
+      e.id = *pad;
+      if (e.type == Raw::Type::PadButton) {
+        auto button = IntField(line, "button", 0, static_cast<int>(GamepadButton::Count) - 1, error);
+        if (!button) return std::nullopt;
+        e.control = *button;
+        auto down = BoolField(line, "down", true, error);
+        if (!down) return std::nullopt;
+        e.down = *down;
+      } else if (e.type == Raw::Type::PadAxis) {
+        auto axis = IntField(line, "axis", 0, static_cast<int>(GamepadAxis::Count) - 1, error);
+        if (!axis) return std::nullopt;
+        e.control = *axis;
+        auto value = FloatField(line, "value", error);
+        if (!value) return std::nullopt;
+        if (*value < -1 || *value > 1) {
+          error = "\"value\" must be -1 to 1";
+          return std::nullopt;
+        }
+        e.value = *value;
+      }
+      return entry;
+    }
+    case Raw::Type::Focus: {
+      auto focused = BoolField(line, "focused", true, error);
+      if (!focused) return std::nullopt;
+      e.down = *focused;
       return entry;
     }
     case Raw::Type::MouseButton: {

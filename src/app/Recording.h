@@ -11,6 +11,8 @@
 //   {"frame": 12, "kind": "finger_down", "finger": 1, "x": 640, "y": 310}
 //   kinds   mouse_move x y [from_touch] | mouse_button button down x y [from_touch] |
 //           wheel x y | finger_down / finger_move / finger_up finger x y | key key down |
+//           pad_added / pad_removed pad | pad_button pad button down | pad_axis pad axis value |
+//           focus focused (the window gained or lost focus) |
 //           reset (the window lost focus: every touch and key let go) |
 //           dt seconds (the frame time from this frame on) | end (the run's last frame)
 // Positions are screen pixels from the lower-left corner, as the queue has them. Events are

@@ -19,6 +19,7 @@
 #include "core/Names.h"
 #include "platform/DataDir.h"
 #include "services/AdsvertMachine.h"
+#include "ui/PauseKeys.h"
 #include "platform/Engine.h"
 #include "platform/FrameProfile.h"
 #include "platform/FrameRate.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     RegisterDemoScene(engine);
     // The services object exists before the first scene, whichever scene that is.
     AdsvertMachine::CreateSelf();
+    engine.AdoptModule(std::make_unique<PauseKeys>());
     if (!session.Begin(engine, o, seed)) {
       Trace::Stop();
       return 1;
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     auto last = Clock::now();
     double elapsed = 0;
     long long frames = 0;
+    bool restingFrameDone = false;
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
     while (!engine.quitRequested && !quitSignal) {
@@ -178,11 +181,15 @@ int main(int argc, char** argv) {
         window->PumpEvents(engine);
         if (engine.quitRequested) break;
         if (window->minimised()) {
-          // The whole loop rests while minimised; the time away doesn't count.
+          // The whole loop rests while minimised; the time away doesn't count. One still frame
+          // first, so the game hears of the lost focus (and pauses, music and all) before it rests.
+          if (!restingFrameDone) engine.Step(0);
+          restingFrameDone = true;
           window->WaitWhileMinimised();
           last = Clock::now();
           continue;
         }
+        restingFrameDone = false;
         dt = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
       }

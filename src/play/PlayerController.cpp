@@ -171,12 +171,13 @@ void PlayerController::OnDisable() {
 void PlayerController::Update() {
   const float dt = Time::deltaTime();
 
-  // Steering by the current scheme.
+  // Steering by the current scheme; keys and pads steer in both.
   if (ControlType == murkwell::ControlType::Swipe) {
     UpdateSwipeControl();
   } else {
     UpdateJoyStick();
   }
+  UpdateKeySteering();
 
   // The eating streak falls one level per 0.65 s without a bite.
   _timeCount -= dt;
@@ -198,7 +199,7 @@ void PlayerController::Update() {
     }
   }
 
-  if (Input::GetKeyDown(Key::Space)) MakePlayerDash();
+  UpdateKeyActions();
 
   // The ability charges while the suction area rests.
   if (CountAbilityTime < AbilityTime && !SuctionActive()) {

@@ -8,9 +8,9 @@
 // (PlayerInhaleController, active only while sucking), the "yummy" bubble and the attachments.
 //
 // Its code is in five files: PlayerController.cpp (start, frame, eating and growth, suction,
-// drop-in and death), PlayerSteering.cpp (swipe, joystick, limits, tilt), PlayerDash.cpp (the dash
-// and the leap), PlayerPowerUps.cpp (power-ups and hazards) and PlayerTables.h (experience, stage
-// factors, growth steps, dash distances, power-up timings).
+// drop-in and death), PlayerSteering.cpp (swipe, joystick, keys and pads, limits, tilt),
+// PlayerDash.cpp (the dash and the leap), PlayerPowerUps.cpp (power-ups and hazards) and
+// PlayerTables.h (experience, stage factors, growth steps, dash distances, power-up timings).
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +22,7 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
+#include "play/PlayerSteering.h"
 
 namespace murkwell {
 
@@ -114,6 +115,11 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
 
   // --- steering ------------------------------------------------------------------------------
   void UpdateControl(murkwell::ControlType type);
+  // Keys and pads steer in either scheme, alongside the touch (PlayerSteering.cpp).
+  void UpdateKeySteering();
+  // Space or Shift or the pad's A dash; a second Space within the double-tap window, E or the
+  // pad's X suck.
+  void UpdateKeyActions();
   void UpdateJoyStick();
   void HandleJoystick();
   void UpdateMovement();
@@ -223,6 +229,8 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
   RoutineHandle _dashRoutine;
   RoutineHandle _inhaleRoutine;
   RoutineHandle _yummyRoutine;
+  playersteering::KeyStick _keyStick;  // keys and pads steer through it
+  double _lastKeyDash = -1;            // real time of the last Space press, for the double press
   bool _furyRunning = false;  // a fury is eating; a second one waits for nothing and ends
 };
 

@@ -41,8 +41,9 @@ Routine PlayerController::FishDash() {
   IsDashing = true;
   PlaySound(AudiosName::SE_PLAYERDASH);
 
-  // Direction: the lead point or the stick; with no input, the way the fish faces.
-  Vector3 d = ControlType == murkwell::ControlType::Swipe ? DesiredPlayerPosition - t.position()
+  // Direction: the keys' stick, the lead point or the knob; with no input, the way the fish faces.
+  Vector3 d = _keyStick.active()                          ? _keyStick.value()
+              : ControlType == murkwell::ControlType::Swipe ? DesiredPlayerPosition - t.position()
               : JoyStick                                   ? JoyStick->MoveInput()
                                                            : Vector3{};
   if (d == Vector3{}) d = {-t.localScale().x, 0, 0};

@@ -1,7 +1,10 @@
-// The player's steering: the swipe lead point, the joystick, the stage limits and the tilt.
+// The player's steering: the swipe lead point, the joystick, keys and pads, the stage limits and
+// the tilt.
 
 #include <cmath>
+#include <initializer_list>
 
+#include "play/GameManager.h"
 #include "play/PlayerController.h"
 #include "play/PlayerSteering.h"
 #include "play/UIJoyStick.h"
@@ -11,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/PointerTarget.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Ui.h"
 
 namespace murkwell {
@@ -42,6 +46,54 @@ bool WentUp(const Touch* t) {
   return t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);
 }
 
+namespace {
+constexpr float kPadDeadZone = 0.25f;
+constexpr float kSnapHome = 0.02f;  // a stick value this short is at rest
+
+float Held(std::initializer_list<Key> keys, GamepadButton pad) {
+  for (Key k : keys)
+    if (Input::GetKey(k)) return 1;
+  return Input::GetButton(pad) ? 1.0f : 0.0f;
+}
+
+Vector2 DigitalDirection() {
+  const float x = Held({Key::Right, Key::D}, GamepadButton::DPadRight) - Held({Key::Left, Key::A}, GamepadButton::DPadLeft);
+  const float y = Held({Key::Up, Key::W}, GamepadButton::DPadUp) - Held({Key::Down, Key::S}, GamepadButton::DPadDown);
+  return Vector2{x, y}.Normalized();
+}
+
+Vector2 StickDirection() {
+  const Vector2 raw{Input::GetAxis(GamepadAxis::LeftX), Input::GetAxis(GamepadAxis::LeftY)};
+  const float length = raw.Magnitude();
+  if (length <= kPadDeadZone) return {};
+  const float share = std::fmin((length - kPadDeadZone) / (1 - kPadDeadZone), 1.0f);
+  return raw / length * share;
+}
+}  // namespace
+
+Vector2 HeldDirection() {
+  const Vector2 digital = DigitalDirection();
+  return digital != Vector2{} ? digital : StickDirection();
+}
+
+bool DirectionIsDigital() { return DigitalDirection() != Vector2{}; }
+
+Vector3 KeyStick::Update(float dt) {
+  const Vector2 direction = HeldDirection();
+  Vector2 target = direction;
+  if (DirectionIsDigital()) {
+    held_ += dt;
+    target = direction * (kStartShare + (1 - kStartShare) * std::fmin(held_ / kRampSeconds, 1.0f));
+  } else {
+    held_ = 0;  // the stick's own push is the speed
+  }
+  const Vector2 now{value_.x, value_.y};
+  Vector2 next = now + (target - now) * (1 - std::exp(-kEase * dt));
+  if (target == Vector2{} && next.Magnitude() < kSnapHome) next = {};
+  value_ = {next.x, next.y, 0};
+  return value_;
+}
+
 }  // namespace playersteering
 
 namespace {
@@ -60,6 +112,7 @@ constexpr float kTiltPerInput = 5.0f;       // joystick: degrees of tilt per uni
 constexpr float kTiltLimit = 15.0f;
 constexpr float kTiltKeep = 0.7f;           // the tilt eases 30 % back toward level every frame
 constexpr float kDirectionEpsilon = 1e-5f;
+constexpr double kKeyDoubleTap = 0.2;        // keys: a second Space this soon sucks (as taps)
 
 }  // namespace
 
@@ -122,6 +175,44 @@ void PlayerController::UpdateMovement() {
     _lastJoystickX = input.x;
     t.SetPosition(next);
   }
+}
+
+void PlayerController::UpdateKeySteering() {
+  const Vector3 input = _keyStick.Update(Time::deltaTime());
+  if (!_shoulUpdate || IsDashing || _isDead || input == Vector3{}) return;
+  Transform& t = transform();
+
+  // As the joystick steers, with one difference: straight up or down swims too (a key held on
+  // its own is exactly on the vertical axis, where the knob would rest).
+  Tilt(input.y * kTiltPerInput);
+  const float step = Time::deltaTime() * MoveSpeed * _factorSpeed;
+  const Vector3 position = t.position();
+  Vector3 next = ClampToInnerLimits({position.x + input.x * step, position.y + input.y * step, 0});
+  next.z = position.z;
+  if (input.x * _lastJoystickX < 0) {
+    PlayTurnAnimation();
+    FlipTheFish(input.x * _factorSpeed > 0 ? -1.0f : 1.0f);
+  }
+  if (std::fabs(input.x) > 1e-6f) _lastJoystickX = input.x;
+  t.SetPosition(next);
+}
+
+void PlayerController::UpdateKeyActions() {
+  // A paused game ignores them, as it ignores taps; the menus have the keys then.
+  if (!Approximately(Time::timeScale(), 1.0f)) return;
+  const GameManager* manager = GameManager::Instance();
+  if (_isDead || (manager && manager->IsGameEnd)) return;
+  // While the fish swims, arrows and Space are its own, not the screens' focus ring's.
+  FocusNavigator::HoldKeys();
+  const bool space = Input::GetKeyDown(Key::Space);
+  const double now = Time::unscaledTime();
+  if (space || Input::GetKeyDown(Key::LeftShift) || Input::GetKeyDown(Key::RightShift) ||
+      Input::GetButtonDown(GamepadButton::A))
+    MakePlayerDash();
+  // The second Space of a quick pair sucks, like the second tap of a double tap.
+  const bool doubleSpace = space && _lastKeyDash >= 0 && now - _lastKeyDash <= kKeyDoubleTap;
+  if (space) _lastKeyDash = doubleSpace ? -1 : now;  // a third press starts a new pair
+  if (doubleSpace || Input::GetKeyDown(Key::E) || Input::GetButtonDown(GamepadButton::X)) CheckUseAbility();
 }
 
 void PlayerController::UpdateSwipeControl() {
@@ -193,6 +284,7 @@ void PlayerController::UpdateSwipeControl() {
 }
 
 Vector3 PlayerController::GetMoveInput() const {
+  if (_keyStick.active()) return _keyStick.value();
   if (ControlType == murkwell::ControlType::JoySticks) return JoyStick ? JoyStick->MoveInput() : Vector3{};
   return (DesiredPlayerPosition - transform().position()).Normalized();
 }

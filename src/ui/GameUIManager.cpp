@@ -270,6 +270,8 @@ void GameUIManager::OptionsTouched() {
   if (gm) gm->IsPlayingGame = false;
 }
 
+bool GameUIManager::PauseOpen() const { return _optionPanel && _optionPanel->activeSelf(); }
+
 void GameUIManager::ResumeTouched() {
   AdsvertMachine::LogEvent("Options", "Resume", 1);
   Sound().ResumeMusic();

@@ -98,6 +98,8 @@ class GameUIManager : public ComponentOf<GameUIManager> {
   // The game-over screen offers a continue: one is left, the stage is no bonus stage, and the
   // time-attack clock (when the scene has one) has time left.
   bool ContinueOffered() const;
+  // The pause panel is open.
+  bool PauseOpen() const;
 
   // --- bound to the scene's buttons and toggles -----------------------------------------------
   void OptionsTouched();

@@ -37,6 +37,12 @@ Raw Make(Raw::Type type, int id, bool down, Key key, Vector2 at, bool fromTouch 
   return e;
 }
 
+Raw Pad(Raw e, int control, float value) {
+  e.control = control;
+  e.value = value;
+  return e;
+}
+
 fs::path WriteFile(const std::string& name, const std::string& text) {
   fs::path file = fs::temp_directory_path() / ("murkwell_rec_" + std::to_string(::getpid()) + "_" + name);
   std::ofstream(file, std::ios::binary) << text;
@@ -58,6 +64,11 @@ TEST(Recording, EveryInputKindComesBackAsItWent) {
       At(6, Make(Raw::Type::FingerUp, 3, false, Key::None, {1, 2})),
       At(7, Make(Raw::Type::Key, 0, true, Key::Alpha9, {})),
       At(8, Make(Raw::Type::Key, 0, false, Key::LeftShift, {})),
+      At(9, Make(Raw::Type::PadAdded, 2, false, Key::None, {})),
+      At(9, Pad(Make(Raw::Type::PadButton, 2, true, Key::None, {}), static_cast<int>(GamepadButton::DPadLeft), 0)),
+      At(9, Pad(Make(Raw::Type::PadAxis, 2, false, Key::None, {}), static_cast<int>(GamepadAxis::LeftY), -0.7312f)),
+      At(10, Make(Raw::Type::PadRemoved, 2, false, Key::None, {})),
+      At(10, Make(Raw::Type::Focus, 0, true, Key::None, {})),
   };
   for (const RecordedEntry& in : entries) {
     std::string line = EncodeEntry(in);
@@ -70,6 +81,8 @@ TEST(Recording, EveryInputKindComesBackAsItWent) {
     EXPECT_EQ(out->event.down, in.event.down) << line;
     EXPECT_EQ(out->event.key, in.event.key) << line;
     EXPECT_EQ(out->event.fromTouch, in.event.fromTouch) << line;
+    EXPECT_EQ(out->event.control, in.event.control) << line;
+    EXPECT_EQ(out->event.value, in.event.value) << line;
     // Bit for bit: a position off by a rounding would steer a replayed fish elsewhere.
     EXPECT_EQ(out->event.position.x, in.event.position.x) << line;
     EXPECT_EQ(out->event.position.y, in.event.position.y) << line;
@@ -129,6 +142,9 @@ TEST(Recording, ABadFileIsRefusedNamingTheLine) {
       {"unknown key", h + R"({"frame":1,"kind":"key","key":"Hyper","down":true})" "\n", ":2:", "\"key\""},
       {"button out of range", h + R"({"frame":1,"kind":"mouse_button","button":7,"down":true,"x":1,"y":1})" "\n",
        ":2:", "\"button\""},
+      {"pad axis past full", h + R"({"frame":1,"kind":"pad_axis","pad":0,"axis":1,"value":3})" "\n", ":2:", "\"value\""},
+      {"pad button unknown", h + R"({"frame":1,"kind":"pad_button","pad":0,"button":99,"down":true})" "\n", ":2:",
+       "\"button\""},
       {"negative dt", h + R"({"frame":1,"kind":"dt","dt":-1})" "\n", ":2:", "negative"},
       {"after the end", h + R"({"frame":1,"kind":"end"})" "\n" R"({"frame":2,"kind":"reset"})" "\n", ":3:",
        "after the end"},

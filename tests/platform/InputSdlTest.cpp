@@ -107,3 +107,54 @@ TEST(InputSdl, WindowEventsBecomeTouchesKeysAndQuit) {
   window->PumpEvents(engine);
   EXPECT_TRUE(engine.quitRequested);
 }
+
+TEST(InputSdl, PadEventsAndTheWindowsFocusReachInput) {
+  std::string error;
+  auto window = OpenOffscreenWindow(320, 180, error);
+  if (!window) GTEST_SKIP() << "no offscreen window here: " << error;
+  Log::SetEcho(false);
+  Engine engine;
+  FrontEnd fe = InstallSdlFrontEnd(engine, *window);
+  EXPECT_NE(fe.window, nullptr) << "the engine can ask the window for fullscreen";
+  auto frame = [&] {
+    window->PumpEvents(engine);
+    engine.Step(1.0f / 60);
+  };
+
+  SDL_Event button{};
+  button.type = SDL_CONTROLLERBUTTONDOWN;
+  button.cbutton.which = 42;
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+  Push(button);
+  SDL_Event axis{};
+  axis.type = SDL_CONTROLLERAXISMOTION;
+  axis.caxis.which = 42;
+  axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+  axis.caxis.value = -32768;  // pushed away from the player
+  Push(axis);
+  axis.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  axis.caxis.value = 16384;
+  Push(axis);
+  frame();
+  EXPECT_TRUE(Input::GetButtonDown(GamepadButton::Start));
+  EXPECT_FLOAT_EQ(Input::GetAxis(GamepadAxis::LeftY), 1.0f) << "y up";
+  EXPECT_NEAR(Input::GetAxis(GamepadAxis::RightTrigger), 0.5f, 1e-3f);
+
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 42;
+  Push(removed);
+  frame();
+  EXPECT_TRUE(Input::GetButtonUp(GamepadButton::Start)) << "an unplugged pad lets go";
+  EXPECT_EQ(Input::gamepadCount(), 0);
+
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(window->window());
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_RIGHT));
+  Push(focus);
+  frame();
+  EXPECT_TRUE(Input::focusLost());
+  EXPECT_FALSE(Input::GetKey(Key::Right)) << "nothing stays held once the focus is gone";
+}

@@ -13,6 +13,7 @@ namespace murkwell {
 class Engine;
 class InputSystem;
 class Renderer;
+class WindowControl;
 
 // Draws nothing; counts what it was given.
 class HeadlessRenderBackend final : public RenderBackend {
@@ -35,10 +36,12 @@ class HeadlessRenderBackend final : public RenderBackend {
 struct FrontEnd {
   InputSystem* input = nullptr;
   Renderer* renderer = nullptr;
+  WindowControl* window = nullptr;
 };
 
-// Adds the input module and a renderer drawing through HeadlessRenderBackend to `engine` (which
-// owns them).
+// Adds the input module, a renderer drawing through HeadlessRenderBackend a HeadlessWindow
+// (platform/WindowControl.h) and the focus ring of the screens (platform/ui/Focus.h) to `engine`
+// (which owns them).
 FrontEnd InstallHeadlessFrontEnd(Engine& engine);
 
 }  // namespace murkwell

@@ -1,7 +1,9 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/WindowControl.h"
 #include "platform/input/PointerTarget.h"
 
 namespace murkwell {
@@ -83,6 +85,35 @@ bool Input::anyKeyDown() {
   InputSystem* in = InputSystem::Current();
   return in && in->anyKeyDown();
 }
+bool Input::AltHeld() { return GetKey(Key::LeftAlt) || GetKey(Key::RightAlt); }
+bool Input::GetButtonDown(GamepadButton b) {
+  InputSystem* in = InputSystem::Current();
+  return in && in->buttonDown(b);
+}
+bool Input::GetButton(GamepadButton b) {
+  InputSystem* in = InputSystem::Current();
+  return in && in->buttonHeld(b);
+}
+bool Input::GetButtonUp(GamepadButton b) {
+  InputSystem* in = InputSystem::Current();
+  return in && in->buttonUp(b);
+}
+float Input::GetAxis(GamepadAxis a) {
+  InputSystem* in = InputSystem::Current();
+  return in ? in->axis(a) : 0.0f;
+}
+int Input::gamepadCount() {
+  InputSystem* in = InputSystem::Current();
+  return in ? in->gamepadCount() : 0;
+}
+bool Input::hasFocus() {
+  InputSystem* in = InputSystem::Current();
+  return !in || in->hasFocus();
+}
+bool Input::focusLost() {
+  InputSystem* in = InputSystem::Current();
+  return in && in->focusLost();
+}
 
 // --- raw events ------------------------------------------------------------------------------------------------
 
@@ -131,6 +162,36 @@ void Input::PushKey(Key key, bool down) {
   PushRaw(e);
 }
 
+void Input::PushGamepadAdded(int pad) {
+  Raw e = Make(Raw::Type::PadAdded);
+  e.id = pad;
+  PushRaw(e);
+}
+void Input::PushGamepadRemoved(int pad) {
+  Raw e = Make(Raw::Type::PadRemoved);
+  e.id = pad;
+  PushRaw(e);
+}
+void Input::PushGamepadButton(int pad, GamepadButton button, bool down) {
+  Raw e = Make(Raw::Type::PadButton);
+  e.id = pad;
+  e.control = static_cast<int>(button);
+  e.down = down;
+  PushRaw(e);
+}
+void Input::PushGamepadAxis(int pad, GamepadAxis axis, float value) {
+  Raw e = Make(Raw::Type::PadAxis);
+  e.id = pad;
+  e.control = static_cast<int>(axis);
+  e.value = value;
+  PushRaw(e);
+}
+void Input::PushFocus(bool focused) {
+  Raw e = Make(Raw::Type::Focus);
+  e.down = focused;
+  PushRaw(e);
+}
+
 // --- the module -------------------------------------------------------------------------------------------------
 
 InputSystem* InputSystem::Current() {
@@ -150,10 +211,56 @@ void InputSystem::Reset() {
 
 void InputSystem::ResetPlayback() {
   pending_.clear();
+  LetGo();
+}
+
+void InputSystem::LetGo() {
   for (Pointer& p : pointers_)
     if (!p.ended) p.endPending = true;
   held_ = {};
   keyHeld_ = {};
+  for (Pad& pad : pads_) {
+    pad.held = {};
+    pad.axes = {};
+  }
+}
+
+bool InputSystem::buttonDown(GamepadButton b) const {
+  std::size_t i = static_cast<std::size_t>(b);
+  return i < kButtons && padDown_[i];
+}
+bool InputSystem::buttonHeld(GamepadButton b) const {
+  std::size_t i = static_cast<std::size_t>(b);
+  if (i >= kButtons) return false;
+  for (const Pad& pad : pads_)
+    if (pad.held[i]) return true;
+  return false;
+}
+bool InputSystem::buttonUp(GamepadButton b) const {
+  std::size_t i = static_cast<std::size_t>(b);
+  return i < kButtons && padUp_[i] && !buttonHeld(b);
+}
+float InputSystem::axis(GamepadAxis a) const {
+  std::size_t i = static_cast<std::size_t>(a);
+  float best = 0;
+  if (i >= kAxes) return best;
+  for (const Pad& pad : pads_)
+    if (std::fabs(pad.axes[i]) > std::fabs(best)) best = pad.axes[i];
+  return best;
+}
+
+InputSystem::Pad* InputSystem::FindPad(int id, bool create) {
+  for (Pad& pad : pads_)
+    if (pad.id == id) return &pad;
+  if (!create) return nullptr;
+  pads_.push_back(Pad{id, {}, {}});
+  return &pads_.back();
+}
+
+void InputSystem::WindowKeys() {
+  const bool altEnter = keyDown(Key::Return) && (keyHeld(Key::LeftAlt) || keyHeld(Key::RightAlt));
+  if (!keyDown(Key::F11) && !altEnter) return;
+  if (WindowControl* window = WindowControl::Current()) window->ToggleFullscreen();
 }
 
 void InputSystem::BeginFrame() {
@@ -164,6 +271,9 @@ void InputSystem::BeginFrame() {
   keyUp_ = {};
   anyKeyDown_ = false;
   scroll_ = {};
+  padDown_ = {};
+  padUp_ = {};
+  focusLost_ = false;
   std::erase_if(pointers_, [](const Pointer& p) { return p.ended; });
   double now = Now();
   for (Pointer& p : pointers_) {
@@ -185,6 +295,7 @@ void InputSystem::BeginFrame() {
     if (onApplied_) onApplied_(e);
     Apply(e);
   }
+  WindowKeys();
 
   touches_.clear();
   for (const Pointer& p : pointers_) {
@@ -294,6 +405,39 @@ void InputSystem::Apply(const RawEvent& e) {
       }
       break;
     }
+    case RawEvent::Type::PadAdded:
+      FindPad(e.id, true);
+      break;
+    case RawEvent::Type::PadRemoved: {
+      // What it held is let go.
+      if (Pad* pad = FindPad(e.id, false))
+        for (std::size_t i = 0; i < kButtons; ++i)
+          if (pad->held[i]) padUp_[i] = true;
+      std::erase_if(pads_, [&e](const Pad& p) { return p.id == e.id; });
+      break;
+    }
+    case RawEvent::Type::PadButton: {
+      std::size_t i = static_cast<std::size_t>(e.control);
+      if (e.control < 0 || i >= kButtons) break;
+      Pad& pad = *FindPad(e.id, true);
+      if (e.down && !pad.held[i]) padDown_[i] = true;
+      if (!e.down && pad.held[i]) padUp_[i] = true;
+      pad.held[i] = e.down;
+      break;
+    }
+    case RawEvent::Type::PadAxis: {
+      std::size_t i = static_cast<std::size_t>(e.control);
+      if (e.control < 0 || i >= kAxes || !std::isfinite(e.value)) break;
+      FindPad(e.id, true)->axes[i] = std::clamp(e.value, -1.0f, 1.0f);
+      break;
+    }
+    case RawEvent::Type::Focus:
+      if (!e.down && focused_) {
+        focusLost_ = true;
+        LetGo();  // nothing stays held while the window is away; what comes after this event counts
+      }
+      focused_ = e.down;
+      break;
   }
 }
 

@@ -11,9 +11,20 @@
 // frame it is lifted and gone the frame after. A touch that goes down and up between two frames
 // still shows Began in one frame and Ended in the next.
 //
+// Gamepads (any number, plugged in and out while the game runs) are merged into one: a button is
+// down when it went down on any pad, an axis reads the pad pushed furthest. Sticks read -1..1
+// with y up (pushing the stick away from the player is +1), triggers 0..1; the backend reports
+// raw values and the game applies its own dead zone.
+//
+//   if (Input::GetButtonDown(GamepadButton::A)) ...;  float x = Input::GetAxis(GamepadAxis::LeftX);
+//
+// Focus: Input::focusLost() is true in the frame after the window lost the keyboard focus or was
+// minimised (every held key, button and touch is let go then); hasFocus() tells the state.
+//
 // Backends (and the test harness) push raw events with the Push* functions; they are applied at
 // the start of the next frame by the InputSystem module, which also sends pointer events to the
-// widgets (see PointerTarget.h).
+// widgets (see PointerTarget.h). F11 and Alt+Enter ask the window (WindowControl) to toggle
+// fullscreen, whichever backend pushed them.
 
 #include <array>
 #include <cstdint>
@@ -48,6 +59,14 @@ enum class Key : std::uint8_t {
   Count
 };
 
+enum class GamepadButton : std::uint8_t {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DPadUp, DPadDown, DPadLeft, DPadRight,
+  Count
+};
+
+enum class GamepadAxis : std::uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
 class Input {
  public:
   // --- what the game reads -------------------------------------------------------------------
@@ -67,6 +86,16 @@ class Input {
   static bool GetKey(Key key);
   static bool GetKeyUp(Key key);
   static bool anyKeyDown();
+  static bool AltHeld();
+
+  static bool GetButtonDown(GamepadButton button);  // went down this frame on any pad
+  static bool GetButton(GamepadButton button);      // held on any pad
+  static bool GetButtonUp(GamepadButton button);    // went up this frame (and is held on no pad)
+  static float GetAxis(GamepadAxis axis);           // of the pad pushed furthest; 0 without one
+  static int gamepadCount();                        // pads plugged in now
+
+  static bool hasFocus();
+  static bool focusLost();  // the window lost the focus (or was minimised) before this frame
 
   // --- raw events (backends, the harness) ----------------------------------------------------------
   // fromTouch: the event was made up by the system from a finger; it moves the mouse and its
@@ -79,6 +108,13 @@ class Input {
   static void PushFingerMove(int fingerId, Vector2 position);
   static void PushFingerUp(int fingerId, Vector2 position);
   static void PushKey(Key key, bool down);
+  // Pads are told apart by the backend's id; a pad's events before it was added add it.
+  static void PushGamepadAdded(int pad);
+  static void PushGamepadRemoved(int pad);
+  static void PushGamepadButton(int pad, GamepadButton button, bool down);
+  static void PushGamepadAxis(int pad, GamepadAxis axis, float value);
+  // The window gained or lost the keyboard focus; a minimised window has lost it.
+  static void PushFocus(bool focused);
 };
 
 class PointerTarget;
@@ -111,11 +147,23 @@ class InputSystem final : public EngineModule {
   bool keyUp(Key k) const { return keyUp_[Index(k)]; }
   bool anyKeyDown() const { return anyKeyDown_; }
   bool touchSupported() const { return touchSupported_; }
+  bool buttonDown(GamepadButton b) const;
+  bool buttonHeld(GamepadButton b) const;
+  bool buttonUp(GamepadButton b) const;
+  float axis(GamepadAxis a) const;
+  int gamepadCount() const { return static_cast<int>(pads_.size()); }
+  bool hasFocus() const { return focused_; }
+  bool focusLost() const { return focusLost_; }
 
   // --- raw events --------------------------------------------------------------------------------------
   struct RawEvent {
-    enum class Type { MouseMove, MouseButton, Wheel, FingerDown, FingerMove, FingerUp, Key } type;
-    int id = 0;  // button, fingerId
+    enum class Type {
+      MouseMove, MouseButton, Wheel, FingerDown, FingerMove, FingerUp, Key,
+      PadAdded, PadRemoved, PadButton, PadAxis, Focus
+    } type;
+    int id = 0;  // button, fingerId, pad
+    int control = 0;  // pad button or axis
+    float value = 0;  // pad axis
     bool down = false;
     bool fromTouch = false;
     Key key = Key::None;
@@ -155,12 +203,28 @@ class InputSystem final : public EngineModule {
     int count = 0;
   };
   void Apply(const RawEvent& e);
+  // Of the keys just applied, those the window answers (F11, Alt+Enter: fullscreen).
+  void WindowKeys();
+  void LetGo();
   Pointer* FindPointer(int fingerId);
   void PointerDown(int fingerId, Vector2 position);
   void PointerMove(int fingerId, Vector2 position);
   void PointerUp(int fingerId, Vector2 position);
 
+  static constexpr std::size_t kButtons = static_cast<std::size_t>(GamepadButton::Count);
+  static constexpr std::size_t kAxes = static_cast<std::size_t>(GamepadAxis::Count);
+  struct Pad {
+    int id = 0;
+    std::array<bool, kButtons> held{};
+    std::array<float, kAxes> axes{};
+  };
+  Pad* FindPad(int id, bool create);
+
   std::vector<RawEvent> pending_;
+  std::vector<Pad> pads_;
+  std::array<bool, kButtons> padDown_{}, padUp_{};
+  bool focused_ = true;
+  bool focusLost_ = false;
   std::vector<Pointer> pointers_;
   std::vector<Touch> touches_;
   std::array<bool, 3> down_{}, held_{}, up_{};

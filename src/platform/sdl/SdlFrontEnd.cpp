@@ -11,6 +11,8 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
+#include "platform/WindowControl.h"
+#include "platform/ui/Focus.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -73,6 +75,53 @@ Key KeyOf(SDL_Keycode k) {
     default: return Key::None;
   }
 }
+
+// SDL's standard pad layout to ours; Count for buttons we don't read.
+GamepadButton PadButtonOf(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
+    default: return GamepadButton::Count;
+  }
+}
+
+// An SDL axis reading as ours: sticks -1..1 with y up (SDL counts y down), triggers 0..1.
+bool PadAxisOf(Uint8 a, Sint16 raw, GamepadAxis& axis, float& value) {
+  float v = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+  switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: axis = GamepadAxis::LeftX; value = v; return true;
+    case SDL_CONTROLLER_AXIS_LEFTY: axis = GamepadAxis::LeftY; value = -v; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX: axis = GamepadAxis::RightX; value = v; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY: axis = GamepadAxis::RightY; value = -v; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: axis = GamepadAxis::LeftTrigger; value = std::max(0.0f, v); return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: axis = GamepadAxis::RightTrigger; value = std::max(0.0f, v); return true;
+    default: return false;
+  }
+}
+
+// The engine's requests for the window.
+class SdlWindowControl final : public WindowControl {
+ public:
+  explicit SdlWindowControl(SdlWindow& window) : window_(window) {}
+  void SetFullscreen(bool fullscreen) override { window_.SetFullscreen(fullscreen); }
+  bool fullscreen() const override { return window_.fullscreen(); }
+
+ private:
+  SdlWindow& window_;
+};
 
 // Cuts a triangle to the rectangle [x0, x1] x [y0, y1], interpolating colour and texture place;
 // the result is a convex polygon (empty when the triangle lies outside).
@@ -436,6 +485,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
     win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
   SDL_SetWindowMinimumSize(win->window_, 320, 180);
+  // Pads are a comfort, not a need: without the controller layer the game plays on. The pads
+  // present now arrive as "added" events on the first pump.
+  win->controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!win->controllers_) Log::Warning(std::string("Game controllers are not available: ") + SDL_GetError());
   if (options.fullscreen) win->SetFullscreen(true);
   win->UpdateScreenSize();
   return win;
@@ -443,6 +496,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
 
 SdlWindow::~SdlWindow() {
   [[maybe_unused]] DriverAllocations drivers;
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+  if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -481,6 +537,34 @@ int SdlWindow::FingerSlot(long long sdlFinger, bool create) {
   return slot;
 }
 
+void SdlWindow::OpenController(int deviceIndex) {
+  if (!controllers_ || !SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) {
+    Log::Warning(std::string("A game controller could not be opened: ") + SDL_GetError());
+    return;
+  }
+  int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  if (std::any_of(pads_.begin(), pads_.end(), [id](const auto& p) { return p.first == id; })) {
+    SDL_GameControllerClose(pad);  // already open (SDL tells of the pads present twice at times)
+    return;
+  }
+  pads_.emplace_back(id, pad);
+  const char* name = SDL_GameControllerName(pad);
+  Log::Info(std::string("Game controller plugged in: ") + (name ? name : "(unnamed)"));
+  Input::PushGamepadAdded(id);
+}
+
+void SdlWindow::CloseController(int instanceId) {
+  for (auto it = pads_.begin(); it != pads_.end(); ++it)
+    if (it->first == instanceId) {
+      SDL_GameControllerClose(it->second);
+      pads_.erase(it);
+      break;
+    }
+  Input::PushGamepadRemoved(instanceId);
+}
+
 void SdlWindow::PumpEvents(Engine& engine) {
   [[maybe_unused]] DriverAllocations drivers;  // the X input method sets itself up on the first events
   // Window points to screen pixels (they differ on high-density screens), y from the bottom.
@@ -508,6 +592,7 @@ void SdlWindow::PumpEvents(Engine& engine) {
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
             minimised_ = true;
+            Input::PushFocus(false);
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
@@ -515,7 +600,10 @@ void SdlWindow::PumpEvents(Engine& engine) {
             minimised_ = false;
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (InputSystem* in = engine.FindModule<InputSystem>()) in->Reset();
+            Input::PushFocus(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Input::PushFocus(true);
             break;
           default:
             break;
@@ -523,9 +611,6 @@ void SdlWindow::PumpEvents(Engine& engine) {
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F11 ||
-            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
-          ToggleFullscreen();
         Input::PushKey(KeyOf(e.key.keysym.sym), true);
         break;
       case SDL_KEYUP:
@@ -564,6 +649,23 @@ void SdlWindow::PumpEvents(Engine& engine) {
         }
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (GamepadButton b = PadButtonOf(e.cbutton.button); b != GamepadButton::Count)
+          Input::PushGamepadButton(e.cbutton.which, b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        GamepadAxis axis{};
+        float value = 0;
+        if (PadAxisOf(e.caxis.axis, e.caxis.value, axis, value)) Input::PushGamepadAxis(e.caxis.which, axis, value);
+        break;
+      }
       default:
         break;
     }
@@ -575,6 +677,8 @@ FrontEnd InstallSdlFrontEnd(Engine& engine, SdlWindow& window) {
   fe.input = static_cast<InputSystem*>(&engine.AdoptModule(std::make_unique<InputSystem>(), InputSystem::kModuleOrder));
   fe.renderer = static_cast<Renderer*>(&engine.AdoptModule(
       std::make_unique<Renderer>(std::make_unique<SdlRenderBackend>(window.renderer())), Renderer::kModuleOrder));
+  fe.window = static_cast<WindowControl*>(&engine.AdoptModule(std::make_unique<SdlWindowControl>(window)));
+  engine.AdoptModule(std::make_unique<FocusNavigator>());
   return fe;
 }
 

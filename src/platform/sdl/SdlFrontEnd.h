@@ -12,15 +12,21 @@
 //   }
 //
 // The window opens at the 1334 x 750 reference shape scaled down to fit the screen (or at the
-// size asked for), can be resized, and toggles fullscreen on F11 and Alt+Enter.
+// size asked for) and can be resized; the engine asks it for fullscreen through WindowControl
+// (F11 and Alt+Enter do, see Input.h). Game controllers are opened as they are plugged in (and
+// those present at the start) and read through SDL's game controller layer: buttons and axes by
+// their standard layout names, whatever the pad. Losing the focus or being minimised is told to
+// Input as a focus loss.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/headless/HeadlessFrontEnd.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
 
 namespace murkwell {
 
@@ -42,7 +48,7 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   // Reads every waiting event: input goes to the engine's InputSystem, a close request sets
-  // engine.quitRequested, size changes reach Screen.
+  // engine.quitRequested, size changes reach Screen, pads plugged in are opened.
   void PumpEvents(Engine& engine);
   bool minimised() const { return minimised_; }
   // Sleeps until an event comes (at most a tenth of a second); the loop stays paused meanwhile.
@@ -61,6 +67,8 @@ class SdlWindow {
   SdlWindow() = default;
   void UpdateScreenSize();
   int FingerSlot(long long sdlFinger, bool create);
+  void OpenController(int deviceIndex);
+  void CloseController(int instanceId);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -69,6 +77,8 @@ class SdlWindow {
   bool vsync_ = false;
   std::string rendererName_;
   std::vector<std::pair<long long, int>> fingers_;  // SDL finger id -> our fingerId (from 1)
+  bool controllers_ = false;                          // the game controller layer started
+  std::vector<std::pair<int, _SDL_GameController*>> pads_;  // joystick instance id -> open pad
 };
 
 // Adds the input module and a renderer drawing into `window` to `engine` (which owns them; the

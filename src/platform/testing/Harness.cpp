@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/Screen.h"
+#include "platform/WindowControl.h"
 #include "platform/device/Services.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 
@@ -18,11 +19,13 @@ Harness::Harness(float frameTime) : engine_(std::make_unique<Engine>()), frameTi
   FrontEnd fe = InstallHeadlessFrontEnd(*engine_);
   input_ = fe.input;
   renderer_ = fe.renderer;
+  window_ = static_cast<HeadlessWindow*>(fe.window);
 }
 
 Harness::~Harness() {
   engine_.reset();
   Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
+  Screen::SetFullScreenFlag(false);
   Log::SetEcho(true);
 }
 
@@ -100,6 +103,18 @@ void Harness::KeyPress(Key key) {
   Step();
   KeyUp(key);
 }
+
+void Harness::PadPlug(int pad) { Input::PushGamepadAdded(pad); }
+void Harness::PadUnplug(int pad) { Input::PushGamepadRemoved(pad); }
+void Harness::PadButtonDown(GamepadButton button, int pad) { Input::PushGamepadButton(pad, button, true); }
+void Harness::PadButtonUp(GamepadButton button, int pad) { Input::PushGamepadButton(pad, button, false); }
+void Harness::PadPress(GamepadButton button, int pad) {
+  PadButtonDown(button, pad);
+  Step();
+  PadButtonUp(button, pad);
+}
+void Harness::PadAxis(GamepadAxis axis, float value, int pad) { Input::PushGamepadAxis(pad, axis, value); }
+void Harness::Focus(bool focused) { Input::PushFocus(focused); }
 
 void Harness::Scroll(Vector2 steps, Vector2 mouse) {
   Input::PushMouseMove(mouse);

@@ -34,6 +34,7 @@
 
 namespace murkwell {
 
+class HeadlessWindow;
 class Renderer;
 
 class Harness {
@@ -69,17 +70,29 @@ class Harness {
   // Down, one frame, up (one Step).
   void KeyPress(Key key);
   void Scroll(Vector2 steps, Vector2 mouseScreenPos);
+  // Gamepad `pad` (plugged in by its first event, or by PadPlug); PadPress is down, one Step, up.
+  void PadPlug(int pad = 0);
+  void PadUnplug(int pad = 0);
+  void PadButtonDown(GamepadButton button, int pad = 0);
+  void PadButtonUp(GamepadButton button, int pad = 0);
+  void PadPress(GamepadButton button, int pad = 0);
+  void PadAxis(GamepadAxis axis, float value, int pad = 0);
+  // The window loses (or gets back) the keyboard focus.
+  void Focus(bool focused);
   // Sets the screen size in pixels (the reference 1334 x 750 comes back when the harness goes).
   void SetScreenSize(int width, int height);
 
   InputSystem* input() { return input_; }
   Renderer* renderer() { return renderer_; }
+  // The window's stand-in: its fullscreen flag and the requests it got.
+  HeadlessWindow* window() { return window_; }
 
   LogCapture log;
 
  private:
   InputSystem* input_ = nullptr;
   Renderer* renderer_ = nullptr;
+  HeadlessWindow* window_ = nullptr;
   std::map<int, Vector2> touchAt_;
   std::unique_ptr<Engine> engine_;
   float frameTime_;
