@@ -10,6 +10,7 @@
 
 #include "creatures/Fish.h"
 #include "creatures/FishSafeArea.h"
+#include "creatures/Item.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -33,6 +34,7 @@ constexpr float kThreatRadius = 5.5f;  // bigger fish closer than this are run f
 constexpr float kPufferCost = 4.0f;     // a puffer counts as prey this many times as far away
 constexpr float kPanicRadius = 2.2f;   // closer than this: dash away
 constexpr float kWallMargin = 1.5f;
+constexpr float kItemReach = 6.0f;     // pickups closer than this are worth a detour
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
@@ -46,6 +48,17 @@ bool GoalMet(int eaten, int goal) { return Counter::EnoughWhenTimeIsUp(eaten, go
 bool Puffs(const Fish& fish) {
   const FishSafeArea* area = fish.GetComponentInChildren<FishSafeArea>(true);
   return area && area->fishReact == FishSafeArea::Reaction::Defense;
+}
+
+// Pickups that help (or score): a mine, a jellyfish or a mushroom is left alone.
+bool WorthTaking(const Item& item) {
+  switch (item.TypeOfItem()) {
+    case ItemType::StarFish: case ItemType::Pearl: case ItemType::StunItem: case ItemType::SpeedUp:
+    case ItemType::Fury: case ItemType::Shield: case ItemType::Time: case ItemType::ExpandLight:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -230,10 +243,28 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
         flee -= d * (1.0f / (dist * dist));
         nearestThreat = std::min(nearestThreat, dist);
       }
+    } else if (fish->IsPoistion()) {
+      continue;  // it scores nothing and turns the steering around
+    } else if (p.x < manager.LimitHorizontal.x || p.x > manager.LimitHorizontal.y) {
+      continue;  // out past an edge (a cutter fish backs off through it): out of reach for now
     } else if (float cost = dist * (Puffs(*fish) ? kPufferCost : 1.0f); cost < best) {
       // A puffer puffs up as the bot comes near: other food first.
       best = cost;
       prey = fish;
+    }
+  }
+  // A pickup close by beats a fish further off.
+  Vector3 pickup{};
+  bool forItem = false;
+  for (Item* item : FindObjectsOfType<Item>()) {
+    if (item->IsGet() || !WorthTaking(*item)) continue;
+    Vector3 p = item->transform().position();
+    float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude();
+    if (dist < kItemReach && dist < best) {
+      best = dist;
+      prey = nullptr;
+      pickup = p;
+      forItem = true;
     }
   }
   // Stay off the walls: they corner a fleeing fish.
@@ -261,9 +292,9 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     }
     return (flee.Normalized() + wall * 0.7f).Normalized();
   }
-  if (prey) {
-    hunting = true;
-    Vector3 p = prey->transform().position();
+  if (prey || forItem) {
+    hunting = prey != nullptr;
+    Vector3 p = prey ? prey->transform().position() : pickup;
     return (Vector2{p.x - me.x, p.y - me.y}.Normalized() + wall * 0.3f).Normalized();
   }
   // Nothing in sight: cruise towards the middle of the stage.
@@ -279,6 +310,7 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
       bool hunting = false;
       float preyDistance = 0;
       Vector2 dir = ChooseDirection(manager, player, hunting, preyDistance);
+      if (player._factorSpeed < 0) dir = dir * -1.0f;  // poisoned: the controls are reversed
       fingerAt_ = FingerHome();
       fingerTarget_ = fingerAt_ + dir * kSwipePixels;
       Input::PushFingerDown(kFinger, fingerAt_);
