@@ -31,7 +31,7 @@ constexpr int kFinger = 0;
 constexpr int kReplanFrames = 14;
 constexpr float kSwipePixels = 60;     // one drag sets the lead point a full three units ahead
 constexpr float kThreatRadius = 5.5f;  // bigger fish closer than this are run from
-constexpr float kPufferCost = 4.0f;     // a puffer counts as prey this many times as far away
+constexpr float kPufferCost = 4.0f;     // a puffer or a cutter fish counts as prey this many times as far away
 constexpr float kPanicRadius = 2.2f;   // closer than this: dash away
 constexpr float kWallMargin = 1.5f;
 constexpr float kItemReach = 6.0f;     // pickups closer than this are worth a detour
@@ -41,13 +41,14 @@ Vector2 FingerHome() {
   return {static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.42f};
 }
 
-// A fish that puffs up (and pricks) when something comes close.
 // A bonus goal is met by enough at the bell (the 80 % rule) or by all of it before.
 bool GoalMet(int eaten, int goal) { return Counter::EnoughWhenTimeIsUp(eaten, goal) || eaten >= goal; }
 
-bool Puffs(const Fish& fish) {
+// A fish that puffs up (and pricks) or squirts ink (and slows the chaser) when something comes
+// close: other food first.
+bool HardToCatch(const Fish& fish) {
   const FishSafeArea* area = fish.GetComponentInChildren<FishSafeArea>(true);
-  return area && area->fishReact == FishSafeArea::Reaction::Defense;
+  return area && area->fishReact != FishSafeArea::Reaction::Run;
 }
 
 // Pickups that help (or score): a mine, a jellyfish or a mushroom is left alone.
@@ -247,8 +248,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       continue;  // it scores nothing and turns the steering around
     } else if (p.x < manager.LimitHorizontal.x || p.x > manager.LimitHorizontal.y) {
       continue;  // out past an edge (a cutter fish backs off through it): out of reach for now
-    } else if (float cost = dist * (Puffs(*fish) ? kPufferCost : 1.0f); cost < best) {
-      // A puffer puffs up as the bot comes near: other food first.
+    } else if (float cost = dist * (HardToCatch(*fish) ? kPufferCost : 1.0f); cost < best) {
       best = cost;
       prey = fish;
     }
