@@ -11,6 +11,7 @@
 #include "creatures/Fish.h"
 #include "creatures/FishSafeArea.h"
 #include "creatures/Item.h"
+#include "creatures/PearlController.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -35,6 +36,8 @@ constexpr float kPufferCost = 4.0f;     // a puffer or a cutter fish counts as p
 constexpr float kPanicRadius = 2.2f;   // closer than this: dash away
 constexpr float kWallMargin = 1.5f;
 constexpr float kItemReach = 6.0f;     // pickups closer than this are worth a detour
+constexpr float kPearlReach = 2.0f;
+constexpr float kShellRadius = 1.6f;   // an open oyster is kept this far off
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
@@ -255,16 +258,32 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   }
   // A pickup close by beats a fish further off.
   Vector3 pickup{};
+  const GameObject* pickupObject = nullptr;
   bool forItem = false;
   for (Item* item : FindObjectsOfType<Item>()) {
     if (item->IsGet() || !WorthTaking(*item)) continue;
     Vector3 p = item->transform().position();
     float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude();
-    if (dist < kItemReach && dist < best) {
+    // A pearl sits in a shell that may snap shut: only one within a quick grab.
+    const float reach = item->TypeOfItem() == ItemType::Pearl ? kPearlReach : kItemReach;
+    if (dist < reach && dist < best) {
       best = dist;
       prey = nullptr;
       pickup = p;
+      pickupObject = &item->gameObject();
       forItem = true;
+    }
+  }
+  // An open oyster snaps shut on whatever is inside: keep clear of it until it has closed, unless
+  // its pearl is the pickup being fetched.
+  for (PearlController* shell : FindObjectsOfType<PearlController>()) {
+    if (shell->_shoulOpen || (forItem && shell->_currentItem.get() == pickupObject)) continue;
+    Vector3 p = shell->transform().position();
+    Vector2 d{p.x - me.x, p.y - me.y};
+    float dist = d.Magnitude();
+    if (dist < kShellRadius && dist > 1e-3f) {
+      flee -= d * (1.0f / (dist * dist));
+      nearestThreat = std::min(nearestThreat, dist);
     }
   }
   // Stay off the walls: they corner a fleeing fish.
