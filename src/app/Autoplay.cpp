@@ -10,6 +10,8 @@
 
 #include "creatures/Fish.h"
 #include "creatures/FishSafeArea.h"
+#include "creatures/Item.h"
+#include "creatures/PearlController.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -30,22 +32,37 @@ constexpr int kFinger = 0;
 constexpr int kReplanFrames = 14;
 constexpr float kSwipePixels = 60;     // one drag sets the lead point a full three units ahead
 constexpr float kThreatRadius = 5.5f;  // bigger fish closer than this are run from
-constexpr float kPufferCost = 4.0f;     // a puffer counts as prey this many times as far away
+constexpr float kPufferCost = 4.0f;     // a puffer or a cutter fish counts as prey this many times as far away
 constexpr float kPanicRadius = 2.2f;   // closer than this: dash away
 constexpr float kWallMargin = 1.5f;
+constexpr float kItemReach = 6.0f;     // pickups closer than this are worth a detour
+constexpr float kPearlReach = 2.0f;
+constexpr float kShellRadius = 1.6f;   // an open oyster is kept this far off
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
   return {static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.42f};
 }
 
-// A fish that puffs up (and pricks) when something comes close.
 // A bonus goal is met by enough at the bell (the 80 % rule) or by all of it before.
 bool GoalMet(int eaten, int goal) { return Counter::EnoughWhenTimeIsUp(eaten, goal) || eaten >= goal; }
 
-bool Puffs(const Fish& fish) {
+// A fish that puffs up (and pricks) or squirts ink (and slows the chaser) when something comes
+// close: other food first.
+bool HardToCatch(const Fish& fish) {
   const FishSafeArea* area = fish.GetComponentInChildren<FishSafeArea>(true);
-  return area && area->fishReact == FishSafeArea::Reaction::Defense;
+  return area && area->fishReact != FishSafeArea::Reaction::Run;
+}
+
+// Pickups that help (or score): a mine, a jellyfish or a mushroom is left alone.
+bool WorthTaking(const Item& item) {
+  switch (item.TypeOfItem()) {
+    case ItemType::StarFish: case ItemType::Pearl: case ItemType::StunItem: case ItemType::SpeedUp:
+    case ItemType::Fury: case ItemType::Shield: case ItemType::Time: case ItemType::ExpandLight:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -230,10 +247,43 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
         flee -= d * (1.0f / (dist * dist));
         nearestThreat = std::min(nearestThreat, dist);
       }
-    } else if (float cost = dist * (Puffs(*fish) ? kPufferCost : 1.0f); cost < best) {
-      // A puffer puffs up as the bot comes near: other food first.
+    } else if (fish->IsPoistion()) {
+      continue;  // it scores nothing and turns the steering around
+    } else if (p.x < manager.LimitHorizontal.x || p.x > manager.LimitHorizontal.y) {
+      continue;  // out past an edge (a cutter fish backs off through it): out of reach for now
+    } else if (float cost = dist * (HardToCatch(*fish) ? kPufferCost : 1.0f); cost < best) {
       best = cost;
       prey = fish;
+    }
+  }
+  // A pickup close by beats a fish further off.
+  Vector3 pickup{};
+  const GameObject* pickupObject = nullptr;
+  bool forItem = false;
+  for (Item* item : FindObjectsOfType<Item>()) {
+    if (item->IsGet() || !WorthTaking(*item)) continue;
+    Vector3 p = item->transform().position();
+    float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude();
+    // A pearl sits in a shell that may snap shut: only one within a quick grab.
+    const float reach = item->TypeOfItem() == ItemType::Pearl ? kPearlReach : kItemReach;
+    if (dist < reach && dist < best) {
+      best = dist;
+      prey = nullptr;
+      pickup = p;
+      pickupObject = &item->gameObject();
+      forItem = true;
+    }
+  }
+  // An open oyster snaps shut on whatever is inside: keep clear of it until it has closed, unless
+  // its pearl is the pickup being fetched.
+  for (PearlController* shell : FindObjectsOfType<PearlController>()) {
+    if (shell->_shoulOpen || (forItem && shell->_currentItem.get() == pickupObject)) continue;
+    Vector3 p = shell->transform().position();
+    Vector2 d{p.x - me.x, p.y - me.y};
+    float dist = d.Magnitude();
+    if (dist < kShellRadius && dist > 1e-3f) {
+      flee -= d * (1.0f / (dist * dist));
+      nearestThreat = std::min(nearestThreat, dist);
     }
   }
   // Stay off the walls: they corner a fleeing fish.
@@ -261,9 +311,9 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     }
     return (flee.Normalized() + wall * 0.7f).Normalized();
   }
-  if (prey) {
-    hunting = true;
-    Vector3 p = prey->transform().position();
+  if (prey || forItem) {
+    hunting = prey != nullptr;
+    Vector3 p = prey ? prey->transform().position() : pickup;
     return (Vector2{p.x - me.x, p.y - me.y}.Normalized() + wall * 0.3f).Normalized();
   }
   // Nothing in sight: cruise towards the middle of the stage.
@@ -279,6 +329,7 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
       bool hunting = false;
       float preyDistance = 0;
       Vector2 dir = ChooseDirection(manager, player, hunting, preyDistance);
+      if (player._factorSpeed < 0) dir = dir * -1.0f;  // poisoned: the controls are reversed
       fingerAt_ = FingerHome();
       fingerTarget_ = fingerAt_ + dir * kSwipePixels;
       Input::PushFingerDown(kFinger, fingerAt_);

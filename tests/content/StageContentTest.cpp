@@ -1,4 +1,4 @@
-// The first three stages and the fish and player templates, loaded the way the game loads them:
+// The authored stages and the fish and player templates, loaded the way the game loads them:
 // what would otherwise only go wrong at run time (a sprite or template name that doesn't
 // resolve, a marker or reference left out, a spawner that never makes a fish, a mouth on the
 // wrong end of a fish, a stage without enough food to grow through) fails here.
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/data/Resources.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TempStore.h"
@@ -33,6 +35,7 @@
 #include "play/PlayerController.h"
 #include "spawning/SpawnFish.h"
 #include "spawning/SpawnSchoolFish.h"
+#include "ui/HubData.h"
 
 using namespace murkwell;
 namespace fs = std::filesystem;
@@ -107,6 +110,20 @@ class Stage : public ::testing::TestWithParam<int> {
 
 INSTANTIATE_TEST_SUITE_P(FirstStages, Stage, ::testing::Values(1, 2, 3, 5, 6),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(KelpForest, Stage, ::testing::Values(11, 14, 16, 17, 18),
+                         [](const auto& info) { return "Game_" + std::to_string(info.param); });
+
+// Every stage scene in the assets, bonus stages included, as found on disk.
+std::vector<int> AuthoredStages() {
+  std::vector<int> stages;
+  for (const auto& entry : fs::directory_iterator(fs::path(MURKWELL_ASSETS_DIR) / "scenes")) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() != ".json" || stem.rfind("Game_", 0) != 0) continue;
+    stages.push_back(std::stoi(stem.substr(5)));
+  }
+  std::sort(stages.begin(), stages.end());
+  return stages;
+}
 
 // --- the stage as it opens -----------------------------------------------------------------------
 
@@ -238,7 +255,7 @@ TEST_P(Stage, ThePlayerEatsWithItsMouthAndBiggerMouthsEatIt) {
   h.StepSeconds(0.1f);
   EXPECT_TRUE(ahead.IsDead()) << "a fish at its face is eaten";
   EXPECT_FALSE(behind.IsDead()) << "a fish at its tail is not";
-  EXPECT_FLOAT_EQ(player->_currentExperience, 1);
+  EXPECT_FLOAT_EQ(player->_currentExperience, player->GetExperienceByFish(FishSize::Small));
   EXPECT_FALSE(player->IsDead());
 
   // A Normal fish's mouth on the player's body swallows a Small player.
@@ -246,6 +263,38 @@ TEST_P(Stage, ThePlayerEatsWithItsMouthAndBiggerMouthsEatIt) {
   ASSERT_NO_FATAL_FAILURE(PutChildAt(hunter, "Mouth", player->transform().position()));
   h.StepSeconds(0.1f);
   EXPECT_TRUE(player->IsDead());
+}
+
+// --- every authored stage ------------------------------------------------------------------------
+
+// Each stage scene opens, plays a few seconds with nothing logged against it, and has its row in
+// the fish hub with portraits that resolve.
+TEST(StageContent, EveryAuthoredStagePlaysAFewSecondsCleanlyAndHasItsHubRow) {
+  const std::vector<int> stages = AuthoredStages();
+  ASSERT_FALSE(stages.empty());
+  for (int stage : stages) {
+    SCOPED_TRACE("Game_" + std::to_string(stage));
+    TempStore store;
+    Harness h;
+    Random::Seed(77);
+    CommonDefine::SetCurrentStage(stage);
+    InstallAssetScenes(h.engine());
+    ASSERT_TRUE(h.engine().LoadSceneNow("Game_" + std::to_string(stage)));
+    GameManager* manager = GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    h.StepSeconds(kLanded + 4);
+    EXPECT_TRUE(manager->IsPlayingGame);
+    EXPECT_EQ(Complaints(h.log), std::vector<std::string>{});
+
+    const std::optional<FishHubData> hub = FishHubData::Load("Data/HubData");
+    ASSERT_TRUE(hub.has_value());
+    ASSERT_LT(static_cast<std::size_t>(stage - 1), hub->FishData.size()) << "no hub row";
+    const HubData& row = hub->FishData[static_cast<std::size_t>(stage - 1)];
+    for (int slot = 0; slot < row.TotalFish; ++slot)
+      EXPECT_NE(SpriteAtlas::TryFind(row.FishName(slot)), nullptr) << "slot " << slot << ": " << row.FishName(slot);
+    Time::SetTimeScale(1);
+    Resources::Clear();
+  }
 }
 
 // --- the stages against each other ---------------------------------------------------------------
