@@ -6,6 +6,7 @@
 #include "creatures/FishAnimator.h"
 #include "creatures/FishEatArea.h"
 #include "creatures/StageState.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -30,6 +31,7 @@ void PelicanController::DeclareFields(FieldVisitor& f) {
   f.Field("LimitVertical", LimitVertical);
   f.Field("TimeSpawnPelican", TimeSpawnPelican, Limits::AtLeast(0));
   f.Field("DurationMove", DurationMove, Limits::Above(0));
+  f.Field("_splashPrefap", _splashPrefap);
 }
 
 void PelicanController::SetEatSuckPos() {
@@ -42,6 +44,16 @@ void PelicanController::MovePouch(Vector3 to) {
   if (EatArea) EatArea->transform().SetLocalPosition(to);
 }
 
+void PelicanController::Splash() {
+  const StageState* stage = StageState::Current();
+  if (!_splashPrefap || !stage) return;
+  GameObject& splash = Instantiate(*_splashPrefap, transform().parent());
+  const Vector3 at = transform().position();
+  splash.transform().SetPosition({at.x, stage->GetLimitVerticalForFish().y, at.z});
+  splash.transform().SetLocalScale(_splashPrefap->transform().lossyScale());
+  splash.SetActive(true);
+}
+
 void PelicanController::Start() {
   const StageState* stage = StageState::Current();
   if (!stage || !stage->HasWaterSurface()) {
@@ -49,6 +61,7 @@ void PelicanController::Start() {
                "': the stage has no water surface (GameManager.Waterlimit) to fly above; it stays put");
     return;
   }
+  if (_splashPrefap) _splashPrefap->SetActive(false);
   if (!EatArea) Log::Warning("PelicanController on '" + name() + "' has no pouch (EatArea); its dives catch nothing");
   StartRoutine(Fly());
 }
@@ -83,6 +96,7 @@ Routine PelicanController::Fly() {
             _diving = true;
             if (_fishAnimator) _fishAnimator->RunAniamtionAttack();
             MovePouch(SuckEatPos);
+            Splash();
           })
           .Append(Tweens::MoveY(transform(), LimitVertical.x, kDiveDrop * d))
           .AppendInterval(kDiveStay * d)

@@ -21,6 +21,7 @@ namespace murkwell {
 class Fish;
 class FishAnimator;
 class FishEatArea;
+class GameObject;
 
 class PelicanController : public ComponentOf<PelicanController> {
  public:
@@ -33,6 +34,7 @@ class PelicanController : public ComponentOf<PelicanController> {
   Vector2 LimitVertical{0, 0};       // x: the height it dives to
   Vector2 TimeSpawnPelican{0, 0};    // shortest and longest rest between passes, seconds
   float DurationMove = 6;            // one pass, seconds
+  Ref<GameObject> _splashPrefap;     // object data, may be absent: copied on the surface as it dives in
 
   // Authoring aids.
   void SetEatSuckPos();
@@ -49,6 +51,7 @@ class PelicanController : public ComponentOf<PelicanController> {
  private:
   Routine Fly();
   void MovePouch(Vector3 to);
+  void Splash();
 
   Ref<FishAnimator> _fishAnimator;
   Vector3 _startPosition;
