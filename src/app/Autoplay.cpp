@@ -43,7 +43,7 @@ constexpr float kStingRadius = 2.6f;   // jellyfish closer than this are steered
 constexpr float kPouchRadius = 3.5f;   // a diving pelican's pouch
 constexpr float kPelicanWatch = 7.0f;  // a pelican this close sideways keeps the bot off the surface
 constexpr float kSurfaceKeepOff = 2.5f;
-constexpr float kPearlReach = 10.0f;   // mermaid's pearls closer than this are worth the swim
+constexpr float kPearlReach = 14.0f;   // mermaid's pearls closer than this are worth the swim
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {

@@ -142,8 +142,10 @@ TEST_F(SpecialCreaturesTest, RidersKeepTheirOffsetTheAccessorySittingHigherOnABi
   h.Step();
   lateFollow.SetTarget(target.transform());  // no target when it was made: measured now
   GameObject& rigid = h.Create("rigid");
+  rigid.SetActive(false);
   rigid.transform().SetPosition({-1, 0, 0});
   rigid.AddComponent<SimpleFollow>()._targetFollow = target.transform();
+  rigid.SetActive(true);
 
   target.transform().SetPosition({5, 3, 0});
   h.Step();

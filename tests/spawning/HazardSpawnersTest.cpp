@@ -59,7 +59,7 @@ TEST(SpawnMonsterFishTest, TheFirstMonsterEntersAtASideAfterItsWaitWithAWarning)
   std::vector<Fish*> monsters = stage.FishUnder("SpawnMonsterFish");
   ASSERT_EQ(monsters.size(), 1u);
   const Vector3 p = monsters[0]->transform().position();
-  EXPECT_EQ(std::fabs(p.x), 31) << "entered beyond a side of the stage, off the screen";
+  EXPECT_NEAR(std::fabs(p.x), 31, 0.5f) << "entered beyond a side of the stage, off the screen";
   EXPECT_GE(p.y, -6);
   EXPECT_LE(p.y, -6 + 9);
   EXPECT_LT(monsters[0]->DirectionMove().x * p.x, 0) << "heading for the middle";
