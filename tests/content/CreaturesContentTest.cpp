@@ -135,3 +135,19 @@ TEST(CreaturesSandbox, ShowsThePelicanFollowersJellyfishTheLureAndTheAlienShow) 
   EXPECT_TRUE(manager->IsGameEnd);
   EXPECT_TRUE(manager->AilenFish->activeSelf());
 }
+
+TEST(CreaturesSandbox, TheMermaidSandboxClearsHerWayOnItsTimer) {
+  Loaded sandbox("Sandbox_Mermaid", 2);
+  ASSERT_TRUE(sandbox.ok);
+  GameManager* manager = GameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  MermaidMove* mermaid = FindObjectOfType<MermaidMove>(true);
+  ASSERT_NE(mermaid, nullptr);
+  sandbox.h.StepSeconds(13);
+  EXPECT_TRUE(manager->IsGameEnd);
+  EXPECT_TRUE(mermaid->gameObject().activeSelf());
+  sandbox.h.StepSeconds(10);
+  EXPECT_FALSE(manager->IsPlayingGame) << "the clear layout after her crossing";
+  EXPECT_LT(mermaid->_totalPearl, 10);
+  EXPECT_EQ(Complaints(sandbox.h.log), std::vector<std::string>{});
+}
