@@ -1,5 +1,7 @@
 #include "spawning/SandboxCreatureTimer.h"
 
+#include "creatures/PelicanController.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -44,6 +46,12 @@ void SandboxCreatureTimer::Update() {
   GameManager* manager = GameManager::Instance();
   if (manager && manager->IsPlayingGame) _played += Time::deltaTime();
   if (Input::GetKeyDown(Key::A) || (_clearAfter > 0 && _played >= _clearAfter)) Clear();
+
+  // Each dive is written to the log, so a trace of the sandbox says when to look.
+  bool diving = false;
+  for (PelicanController* pelican : FindObjectsOfType<PelicanController>()) diving |= pelican->IsDiving();
+  if (diving && !_diving) Log::Info("Sandbox: the pelican dives");
+  _diving = diving;
 }
 
 }  // namespace murkwell

@@ -1,7 +1,8 @@
 #pragma once
 // A sandbox-only aid for the creatures sandbox: casts the stage's lure now and then so its
 // seekers can be watched, and ends the stage with its closing show (the alien fish, when the
-// stage has one) after _clearAfter seconds or when the A key is pressed. No stage carries it.
+// stage has one) after _clearAfter seconds or when the A key is pressed; each pelican dive is
+// written to the log ("Sandbox: the pelican dives"). No stage carries it.
 
 #include "platform/Component.h"
 #include "platform/Object.h"
@@ -25,6 +26,7 @@ class SandboxCreatureTimer : public ComponentOf<SandboxCreatureTimer> {
   Routine Casts();
   void Clear();
   float _played = 0;
+  bool _diving = false;
 };
 
 }  // namespace murkwell
