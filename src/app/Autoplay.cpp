@@ -9,9 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "creatures/Fish.h"
+#include "creatures/FishEatArea.h"
 #include "creatures/FishSafeArea.h"
 #include "creatures/Item.h"
 #include "creatures/PearlController.h"
+#include "creatures/JellyFish.h"
+#include "creatures/MermaidMove.h"
+#include "creatures/PelicanController.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -38,6 +42,12 @@ constexpr float kWallMargin = 1.5f;
 constexpr float kItemReach = 6.0f;     // pickups closer than this are worth a detour
 constexpr float kPearlReach = 2.0f;
 constexpr float kShellRadius = 1.6f;   // an open oyster is kept this far off
+constexpr float kMonsterReach = 3.5f;  // a monster's mouth sits far ahead of its middle: run sooner
+constexpr float kStingRadius = 2.6f;   // jellyfish closer than this are steered around
+constexpr float kPouchRadius = 3.5f;   // a diving pelican's pouch
+constexpr float kPelicanWatch = 7.0f;  // a pelican this close sideways keeps the bot off the surface
+constexpr float kSurfaceKeepOff = 2.5f;
+constexpr float kMermaidPearlReach = 14.0f;  // mermaid's pearls closer than this are worth the swim
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
@@ -140,6 +150,8 @@ void Autoplay::BeginFrame() {
     GameUIManager* hud = manager->UIManager();
     bool overShown = hud && hud->GameOverCanvas && hud->GameOverCanvas->activeInHierarchy();
     bool clearShown = hud && hud->GameClearCanvas && hud->GameClearCanvas->activeInHierarchy();
+    // The mermaid's show: her pearls are worth a short swim until the clear screen opens.
+    if (cleared_ && !clearShown && !overShown && ChasePearls(*manager, *player)) return;
     if (clearShown || (cleared_ && frame_ - endedAtFrame_ > 60 * 15)) {
       Finish(manager, "cleared");
     } else if (overShown) {
@@ -229,8 +241,40 @@ void Autoplay::ReadGoal(GameManager* manager) {
   }
 }
 
+bool Autoplay::ChasePearls(GameManager& manager, PlayerController& player) {
+  bool mermaid = false;
+  for (MermaidMove* m : FindObjectsOfType<MermaidMove>()) mermaid |= m->_shouldUpdate;
+  if (!mermaid && !pearlMode_) return false;
+  const Vector3 me = player.transform().position();
+  float best = kMermaidPearlReach;
+  pearlMode_ = false;
+  for (Item* item : FindObjectsOfType<Item>()) {
+    if (item->TypeOfItem() != ItemType::Pearl || item->IsGet()) continue;
+    const Vector3 p = item->transform().position();
+    const float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude();
+    if (dist < best) {
+      best = dist;
+      pearlAt_ = {p.x, p.y};
+      pearlMode_ = true;
+    }
+  }
+  if (!pearlMode_) {
+    Release();
+    return mermaid;
+  }
+  Steer(manager, player);
+  return true;
+}
+
 Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player, bool& hunting,
                                   float& preyDistance) {
+  if (pearlMode_) {
+    hunting = false;
+    preyDistance = 1e9f;
+    const Vector3 me = player.transform().position();
+    const Vector2 d = pearlAt_ - Vector2{me.x, me.y};
+    return d.SqrMagnitude() > 1e-4f ? d.Normalized() : Vector2{1, 0};
+  }
   Vector3 me = player.transform().position();
   int mySize = ToInt(player.SizeOfFish());
   Vector2 flee{};
@@ -243,14 +287,19 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     float dist = d.Magnitude();
     // A bigger fish bites; a puffed-up puffer pricks whatever its size.
     if (ToInt(fish->SizeOfFish()) > mySize || fish->IsOnDefenseState()) {
-      if (dist < kThreatRadius && dist > 1e-3f) {
-        flee -= d * (1.0f / (dist * dist));
-        nearestThreat = std::min(nearestThreat, dist);
+      // A monster is long and its mouth far forward: it counts as closer than its middle.
+      const float reach = fish->SizeOfFish() == FishSize::Monster ? kMonsterReach : 0.0f;
+      const float near = std::max(0.3f, dist - reach);
+      if (near < kThreatRadius && dist > 1e-3f) {
+        flee -= d * (1.0f / (dist * near));
+        nearestThreat = std::min(nearestThreat, near);
       }
     } else if (fish->IsPoistion()) {
       continue;  // it scores nothing and turns the steering around
     } else if (p.x < manager.LimitHorizontal.x || p.x > manager.LimitHorizontal.y) {
       continue;  // out past an edge (a cutter fish backs off through it): out of reach for now
+    } else if (fish->GetComponent<PelicanController>()) {
+      continue;  // above the water, out of reach
     } else if (float cost = dist * (HardToCatch(*fish) ? kPufferCost : 1.0f); cost < best) {
       best = cost;
       prey = fish;
@@ -286,13 +335,36 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       nearestThreat = std::min(nearestThreat, dist);
     }
   }
-  // Stay off the walls: they corner a fleeing fish.
+  // Jellyfish sting and a diving pelican's pouch bites: both are steered around like a threat.
+  for (JellyFish* jelly : FindObjectsOfType<JellyFish>()) {
+    Vector3 p = jelly->transform().position();
+    Vector2 d{p.x - me.x, p.y - me.y};
+    float dist = d.Magnitude();
+    if (dist < kStingRadius && dist > 1e-3f) flee -= d * (0.6f / (dist * dist));
+  }
   Vector2 h = manager.LimitHorizontal, v = manager.GetLimitVerticalForFish();
+  bool pelicanNear = false;
+  for (PelicanController* pelican : FindObjectsOfType<PelicanController>()) {
+    Vector3 p = pelican->transform().position();
+    if (std::fabs(p.x - me.x) < kPelicanWatch) pelicanNear = true;
+    if (!pelican->IsDiving() || !pelican->EatArea) continue;
+    if (ToInt(player.SizeOfFish()) >= ToInt(FishSize::Big)) continue;  // too big for its pouch
+    Vector3 pouch = pelican->EatArea->transform().position();
+    Vector2 d{pouch.x - me.x, pouch.y - me.y};
+    float dist = d.Magnitude();
+    if (dist < kPouchRadius && dist > 1e-3f) {
+      flee -= d * (1.0f / (dist * dist));
+      nearestThreat = std::min(nearestThreat, dist);
+    }
+  }
+
+  // Stay off the walls: they corner a fleeing fish.
   Vector2 wall{};
   if (me.x - h.x < kWallMargin) wall.x += 1;
   if (h.y - me.x < kWallMargin) wall.x -= 1;
   if (me.y - v.x < kWallMargin) wall.y += 1;
   if (v.y - me.y < kWallMargin) wall.y -= 1;
+  if (pelicanNear && v.y - me.y < kSurfaceKeepOff && ToInt(player.SizeOfFish()) < ToInt(FishSize::Big)) wall.y -= 1;
 
   hunting = false;
   preyDistance = prey ? (Vector2{prey->transform().position().x - me.x, prey->transform().position().y - me.y}).Magnitude()

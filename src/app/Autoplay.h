@@ -68,6 +68,8 @@ class Autoplay final : public EngineModule {
   void Steer(GameManager& manager, PlayerController& player);
   Vector2 ChooseDirection(GameManager& manager, PlayerController& player, bool& hunting, float& preyDistance);
   bool TapButton(const char* canvasPart, std::initializer_list<const char*> names);
+  // During the mermaid's closing show: swims for the nearest of her pearls while any is in reach.
+  bool ChasePearls(GameManager& manager, PlayerController& player);
   // Presses a power-up button when it helps: fury or stun with a bigger fish close, the shield
   // before fleeing from one, fury on a crowd of prey late on a bonus clock.
   void UsePowerUps(PlayerController& player, float nearestThreat, int preyNear);
@@ -114,6 +116,8 @@ class Autoplay final : public EngineModule {
   int nextPowerUpFrame_ = 0;
   float nearestThreat_ = 1e9f;
   int preyNear_ = 0;
+  bool pearlMode_ = false;  // steering for a pearl at pearlAt_
+  Vector2 pearlAt_;
 };
 
 }  // namespace murkwell

@@ -19,6 +19,8 @@ class Prey {
   virtual void GetCutterFishInk() = 0;
   // A puffer fish's needles; isMoveToLeft: the puffer is right of the player.
   virtual void GetPufferFishNeedle(bool isMoveToLeft) = 0;
+  // A jellyfish's sting: the mouth is off while the fish drifts on for a moment.
+  virtual void GetJellyFishStun() = 0;
 };
 
 }  // namespace murkwell

@@ -49,6 +49,9 @@ void SchoolFish::SetupSchoolFish() {
     member->SetDirectionMoveImmediately(leader.DirectionMove());
   }
   _countTime = static_cast<float>(Random::Range(kFirstLeaderChangeLow, kFirstLeaderChangeHigh));
+  // Counted now as well as on the first frame: a member eaten before then (a spawner's batch can
+  // land in a mouth) must not look like the school's last.
+  TotalFish = static_cast<std::int32_t>(ListFish.size());
 }
 
 void SchoolFish::Start() { TotalFish = static_cast<std::int32_t>(ListFish.size()); }

@@ -24,9 +24,13 @@ class StageState {
   // (bottom, water surface) when the stage has a surface, else LimitVertical: the vertical limits
   // of anything that swims.
   virtual Vector2 GetLimitVerticalForFish() const = 0;
+  // The stage has a water surface with air above it (where pelicans fly).
+  virtual bool HasWaterSurface() const = 0;
 
   // A school lost its last member to the player.
   QuietEvent<> SchoolEaten;
+  // A closing show (the mermaid) has ended: the stage-clear layout is due.
+  QuietEvent<> ClearLayoutAsked;
 
   // The stage being played, found the way the stage's manager is found (nullptr without one).
   static StageState* Current() { return finder_ ? finder_() : nullptr; }

@@ -391,6 +391,7 @@ void GameManager::Awake() {
   SingletonBehaviour::Awake();  // logs a second manager in the loaded scenes
   OnGameEnd.Add([](bool) {});
   SchoolEaten.Add([this] { AddSchoolBonus(); }, this);
+  ClearLayoutAsked.Add([this] { ShowGameClearLayout(); }, this);
 
   // 1. A fresh score.
   _score = 0;

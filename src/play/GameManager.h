@@ -74,6 +74,7 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   void SetTotalStarfish(int value) { _totalStarfish = value; }
   // (bottom, water surface) when the stage has a surface marker, else LimitVertical.
   Vector2 GetLimitVerticalForFish() const override;
+  bool HasWaterSurface() const override { return static_cast<bool>(Waterlimit); }
 
   // --- who listens ------------------------------------------------------------------------------
   // Raised by every manager as it starts: the HUD of the game scene answers with JoinHud and

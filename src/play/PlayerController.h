@@ -31,7 +31,7 @@ class GameObject;
 class Item;
 class LightController;
 class PlayerInhaleController;
-class SpawnFishBait;
+class BaitSpawner;
 class SpriteRenderer;
 class Transform;
 class UIJoyStick;
@@ -102,7 +102,7 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
   Vector2 SizeOffsetFactor{1, 1};      // share of SizeOffset kept inside the limits
   bool IsStun = false;                 // stunned by a jellyfish: the mouth is off
   RoutineHandle ReduceSpeed, _speedUp, _getPoision;  // the ink, speed-up and poison timers
-  Ref<SpawnFishBait> FishBaitSpawn;    // the stage's lure spawner, found on first use
+  Ref<BaitSpawner> FishBaitSpawn;     // the stage's lure spawner, found on first use
   Ref<Transform> _poisionObj;          // object data: the poison timer bar
   Color _startColor;                   // the sprite's own colour, taken at start
 
@@ -172,7 +172,7 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
   void GetMushroom(GameObject* particle, Vector3 mushroomPos);  // every bigger fish on screen shrinks
   void GetLight();                       // the light grows one level
   void GetFishBait();                    // a lure is cast
-  void GetJellyFishStun();               // mouth off, a 1.5 s drift along the heading
+  void GetJellyFishStun() override;               // mouth off, a 1.5 s drift along the heading
   void GetPufferFishNeedle(bool isMoveToLeft) override;  // −40 and a 1 s throw away from the puffer
   void GetCutterFishInk() override;      // the cloud and × 0.5 for 3.9 s
   Routine ResetInkState();               // the ink's timer

@@ -10,6 +10,7 @@
 #include "creatures/Fish.h"
 #include "creatures/FollowTarget.h"
 #include "creatures/Item.h"
+#include "play/BaitSpawner.h"
 #include "play/GameManager.h"
 #include "play/LightController.h"
 #include "play/PlayerController.h"
@@ -322,7 +323,11 @@ void PlayerController::GetLight() {
 
 void PlayerController::GetFishBait() {
   PlayEatAnimation();
-  // The lure spawner comes with the stage's spawners; until then no lure is cast.
+  if (!FishBaitSpawn) {
+    if (GameManager* manager = GameManager::Instance())
+      if (BaitSpawner* found = manager->gameObject().GetComponentInChildren<BaitSpawner>(true)) FishBaitSpawn = found;
+  }
+  if (FishBaitSpawn) FishBaitSpawn->SpawnABait();
 }
 
 // --- hazards ------------------------------------------------------------------------------------------

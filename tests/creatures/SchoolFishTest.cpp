@@ -126,3 +126,14 @@ TEST_F(SchoolFishTest, OnlyThePlayerEatingTheLastMemberPaysTheBonus) {
     EXPECT_EQ(SoundsNamed("SE_SchoolEat"), c.byPlayer ? 1 : 0);
   }
 }
+
+TEST_F(SchoolFishTest, AMemberEatenBeforeTheSchoolsFirstFrameIsNotItsLast) {
+  SchoolFish& school = MakeSchool(3);
+  Ref<GameObject> object = school.gameObject();
+  const int before = manager->GetScore();
+  school.ListFish[2]->DeadInto({0, 0, 0}, 0.12f);  // eaten in the frame the school was made
+  h.Step();
+  EXPECT_TRUE(object) << "two members still swim";
+  EXPECT_EQ(school.TotalFish, 2);
+  EXPECT_EQ(manager->GetScore(), before);
+}
