@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
       InstallHeadlessServices(engine);
 #endif
       InstallSdlFrontEnd(engine, *window);
+      if (o.fixedFrames) engine.PaceLoadsByFrames();
     }
     Trace::AttachEngine(engine);
     FrameProfile profile;
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
           last = Clock::now();
           continue;
         }
-        dt = std::chrono::duration<float>(frameStart - last).count();
+        if (!o.fixedFrames) dt = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
       }
       for (Tap& tap : taps) {
