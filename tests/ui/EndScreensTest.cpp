@@ -2,6 +2,8 @@
 // clear stores, how the tally drains, the rank titles, and when a continue is offered.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/SceneTransition.h"
 #include "platform/Time.h"
 #include "platform/device/HeadlessDevice.h"
@@ -253,6 +255,13 @@ TEST_F(EndScreensTest, ABonusStageNeverOffersAContinue) {
   EXPECT_FALSE(Shown("GameOverCanvas", "ContinueButton"));
   EXPECT_FALSE(Child(*Named("GameOverCanvas"), "ContinueLeftText")->activeSelf());
   EXPECT_TRUE(Shown("GameOverCanvas", "RetryButton"));
+  // The two buttons left close up into a pair centred on the panel, side by side.
+  const Vector3 leave = Child(*Named("GameOverCanvas"), "LeaveButton")->transform().localPosition();
+  const Vector3 retry = Child(*Named("GameOverCanvas"), "RetryButton")->transform().localPosition();
+  EXPECT_NEAR(leave.x, -retry.x, 0.5f) << "leave at " << leave.x << ", retry at " << retry.x;
+  EXPECT_NEAR(leave.y, retry.y, 0.5f);
+  EXPECT_GE(std::abs(leave.x - retry.x), 200) << "apart enough for their captions";
+  EXPECT_LE(std::abs(leave.x - retry.x), 400) << "a pair, not the row's two ends";
 }
 
 TEST_F(EndScreensTest, ASpentTimeAttackClockOffersNoContinue) {
