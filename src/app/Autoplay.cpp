@@ -142,6 +142,8 @@ void Autoplay::BeginFrame() {
     GameUIManager* hud = manager->UIManager();
     const bool over = hud && hud->GameOverCanvas && hud->GameOverCanvas->activeInHierarchy();
     cleared_ = !player->IsDead() && !over;  // a clock that ran out leaves the player alive
+    // The goal and the clock as the play ended, before the clear screen carries the clock on.
+    ReadGoal(manager);
     Release();
   }
   if (!manager->IsGameEnd && ended_) ended_ = false;  // revived
@@ -221,6 +223,9 @@ void Autoplay::ReadTallies(GameManager* manager) {
 }
 
 void Autoplay::ReadGoal(GameManager* manager) {
+  result_.goal = result_.eaten = 0;
+  result_.goalMet = result_.hasClock = false;
+  result_.clockLeft = 0;
   GameUIManager* hud = manager ? manager->UIManager() : nullptr;
   if (!hud) return;
   if (Counter* counter = hud->BonusCounter.get(); counter && counter->gameObject().activeSelf()) {
@@ -465,6 +470,7 @@ void Autoplay::Conclude() {
 }
 
 void Autoplay::Finish(GameManager* manager, const char* result) {
+  if (!ended_) ReadGoal(manager);  // the bot gave up, or the run was stopped, mid-play
   if (fromTitle_ && runStep_ != RunStep::Done) {
     StageEnded(manager, result);
     return;
@@ -473,7 +479,6 @@ void Autoplay::Finish(GameManager* manager, const char* result) {
   finished_ = true;
   result_.result = result;
   result_.seconds = playSeconds_;
-  ReadGoal(manager);
   ReadTallies(manager);
   Engine::Current().quitRequested = true;
 }

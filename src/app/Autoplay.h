@@ -87,7 +87,12 @@ class Autoplay final : public EngineModule {
   // A stage of the run ended: its line is printed and the next step chosen.
   void StageEnded(GameManager* manager, const char* result);
   bool TapNamed(const char* canvasPart, const char* name);
+  // The named button under a part whose name contains canvasPart, when it is shown and enabled.
+  Button* FindNamed(const char* canvasPart, const char* name) const;
+  // Taps the button once it has been shown for a look; true when it was tapped.
+  bool TapWhenOffered(const char* canvasPart, const char* name);
   void ResetStage();
+  void EndRun();
 
   AutoplayResult result_;
   bool finished_ = false;
@@ -112,7 +117,9 @@ class Autoplay final : public EngineModule {
   bool timeAttackPhase_ = false;
   int clearedInMode_ = 0;
   int triesOfStage_ = 0;
-  int waitFrames_ = 0;  // frames the current screen has been shown
+  int waitFrames_ = 0;  // frames the screen after a stage has been shown
+  int lookFrames_ = 0;  // frames the button about to be tapped has been shown
+  std::string lastScene_;
   int nextPowerUpFrame_ = 0;
   float nearestThreat_ = 1e9f;
   int preyNear_ = 0;

@@ -17,41 +17,65 @@
 namespace murkwell {
 namespace {
 constexpr int kFinger = 0;
-constexpr int kLookFrames = 45;  // a person looks at a screen for a moment before tapping
+constexpr int kLookFrames = 45;      // a person looks at a button for a moment before tapping it
+constexpr int kTapRestFrames = 600;  // after a tap, the screen is given time to go
 constexpr int kStuckFrames = 60 * 60;
 }  // namespace
 
-bool Autoplay::TapNamed(const char* canvasPart, const char* name) {
-  Camera* ui = Camera::ui();
-  if (!ui) return false;
+Button* Autoplay::FindNamed(const char* canvasPart, const char* name) const {
   for (Button* button : FindObjectsOfType<Button>()) {
     GameObject* at = &button->gameObject();
     if (at->name() != name || !at->activeInHierarchy() || !button->isEnabled) continue;
-    bool inPart = false;
     for (GameObject* o = at; o; o = o->parent())
-      if (o->name().find(canvasPart) != std::string::npos) inPart = true;
-    if (!inPart) continue;
-    Vector3 s = ui->WorldToScreenPoint(button->transform().position());
-    fingerAt_ = {s.x, s.y};
-    Input::PushFingerDown(kFinger, fingerAt_);
-    tapPending_ = frame_ + 2;
-    Log::Info(std::string("autoplay: taps ") + name + " on " + Engine::Current().activeScene().name());
-    return true;
+      if (o->name().find(canvasPart) != std::string::npos) return button;
   }
-  return false;
+  return nullptr;
+}
+
+bool Autoplay::TapNamed(const char* canvasPart, const char* name) {
+  Camera* ui = Camera::ui();
+  Button* button = ui ? FindNamed(canvasPart, name) : nullptr;
+  if (!button) return false;
+  Vector3 s = ui->WorldToScreenPoint(button->transform().position());
+  fingerAt_ = {s.x, s.y};
+  Input::PushFingerDown(kFinger, fingerAt_);
+  tapPending_ = frame_ + 2;
+  Log::Info(std::string("autoplay: taps ") + name + " on " + Engine::Current().activeScene().name());
+  return true;
+}
+
+bool Autoplay::TapWhenOffered(const char* canvasPart, const char* name) {
+  // A person reads what a button offers before tapping it: the look starts when it shows.
+  if (!FindNamed(canvasPart, name)) {
+    lookFrames_ = 0;
+    return false;
+  }
+  if (++lookFrames_ < kLookFrames) return false;
+  if (!TapNamed(canvasPart, name)) return false;
+  lookFrames_ = -kTapRestFrames;  // no second tap while the first one's screen is leaving
+  return true;
 }
 
 void Autoplay::ResetStage() {
   ended_ = cleared_ = false;
   playSeconds_ = 0;
   lastContinueFrame_ = -1000;
+  // Each stage's line tells of that stage alone.
   result_.continues = 0;
+  result_.goal = result_.eaten = 0;
+  result_.goalMet = result_.hasClock = false;
+  result_.clockLeft = 0;
+  result_.stunUsed = result_.furyUsed = result_.shieldUsed = 0;
   touch_ = Touch::Up;
 }
 
 bool Autoplay::DriveScreens() {
   if (runStep_ == RunStep::Done) return true;
   const std::string scene = Engine::Current().activeScene().name();
+  if (scene != lastScene_) {
+    lastScene_ = scene;
+    lookFrames_ = 0;  // a new screen is looked at afresh
+  }
   if (scene == "Title") {
     TitleScreen();
     return true;
@@ -77,17 +101,19 @@ bool Autoplay::DriveScreens() {
 void Autoplay::TitleScreen() {
   runStep_ = RunStep::Play;
   ResetStage();
-  if (++waitFrames_ < kLookFrames) return;
-  if (TapNamed("ButtonsContent", timeAttackPhase_ ? "TimeAttackButton" : "PlayButton")) waitFrames_ = -600;
+  TapWhenOffered("ButtonsContent", timeAttackPhase_ ? "TimeAttackButton" : "PlayButton");
 }
 
 void Autoplay::SelectScreen() {
   runStep_ = RunStep::Play;
   ResetStage();
   auto* select = FindObjectOfType<SelectManager>();
-  if (!select || !select->PopupOpen() || !select->CanTouch) return;  // the popup opens by itself
-  if (++waitFrames_ < kLookFrames) return;
-  if (TapNamed("PlayPopup", "PlayButton")) waitFrames_ = -600;
+  // The popup opens by itself; play once it has faded in.
+  if (!select || !select->PopupOpen() || !select->CanTouch) {
+    lookFrames_ = 0;
+    return;
+  }
+  TapWhenOffered("PlayPopup", "PlayButton");
 }
 
 void Autoplay::StageEnded(GameManager* manager, const char* result) {
@@ -113,47 +139,46 @@ void Autoplay::StageEnded(GameManager* manager, const char* result) {
 }
 
 void Autoplay::AfterStage() {
-  if (++waitFrames_ < kLookFrames) return;
   // A screen that never offers its buttons ends the run rather than the machine's patience.
-  if (waitFrames_ > kStuckFrames) {
+  if (++waitFrames_ > kStuckFrames) {
     Log::Warning("autoplay: the screen after the stage offers nothing to tap; the run ends");
-    runStep_ = RunStep::Done;
-    finished_ = true;
-    Engine::Current().quitRequested = true;
+    EndRun();
     return;
   }
   // The rating question first: "later", once it is offered.
   if (GameObject* rate = GameObject::Find("RateUs"); rate && rate->activeInHierarchy()) {
-    TapNamed("RateUs", "CancelButton");
+    if (TapWhenOffered("RateUs", "CancelButton")) lookFrames_ = 0;  // the clear screen's buttons are next
     return;
   }
   if (runStep_ == RunStep::AfterOver) {
     if (triesOfStage_ >= kTriesPerStage) {
-      runStep_ = RunStep::Done;
-      finished_ = true;
-      Engine::Current().quitRequested = true;
+      EndRun();
       return;
     }
-    if (TapNamed("GameOverCanvas", "RetryButton")) runStep_ = RunStep::Leaving;
+    if (TapWhenOffered("GameOverCanvas", "RetryButton")) runStep_ = RunStep::Leaving;
     return;
   }
   // Cleared: on to the next stage, or this mode is done.
   const bool modeDone = clearedInMode_ >= kStagesPerMode;
   if (modeDone && timeAttackPhase_) {
-    runStep_ = RunStep::Done;
-    finished_ = true;
-    Engine::Current().quitRequested = true;
+    EndRun();
     return;
   }
   if (modeDone) {
-    if (TapNamed("GameClearCanvas", "LeaveButton")) {
+    if (TapWhenOffered("GameClearCanvas", "LeaveButton")) {
       timeAttackPhase_ = true;
       clearedInMode_ = 0;
       runStep_ = RunStep::Leaving;
     }
     return;
   }
-  if (TapNamed("GameClearCanvas", "NextButton")) runStep_ = RunStep::Leaving;
+  if (TapWhenOffered("GameClearCanvas", "NextButton")) runStep_ = RunStep::Leaving;
+}
+
+void Autoplay::EndRun() {
+  runStep_ = RunStep::Done;
+  finished_ = true;
+  Engine::Current().quitRequested = true;
 }
 
 }  // namespace murkwell

@@ -115,6 +115,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   cli.add_option("--size", size, "Window (or headless screen) size in pixels, WxH")->default_str("1334x750");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
   cli.add_flag("--headless", o.headless, "No window and no sound device; fixed 1/60 s frames");
+  cli.add_flag("--fixed-frames", o.fixedFrames,
+               "A window stepped in fixed 1/60 s frames with loads paced by frames, so a windowed run (and its --screenshot) follows a headless run of the same seed");
   cli.add_option("--seed", seed, "Seed of the random generator, 0 to 2^64-1 (a run is repeatable from it)");
   auto* sceneOpt = cli.add_option("--scene", o.scene, "Scene to start in (default: LoadingScene when present, else Demo)");
   auto* secondsOpt = cli.add_option("--seconds", o.seconds, "Quit after this many seconds");

@@ -23,6 +23,7 @@ struct Options {
   int width = 0, height = 0;  // 0: the default size
   bool fullscreen = false;
   bool headless = false;
+  bool fixedFrames = false;  // a window stepped in fixed 1/60 s frames, as a headless run is
   std::optional<std::uint64_t> seed;
   std::string scene;
   std::string sandbox;  // --sandbox NAME: the scene "Sandbox_NAME" (a stage showing one kind of thing)

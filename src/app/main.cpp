@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
       InstallHeadlessServices(engine);
 #endif
       InstallSdlFrontEnd(engine, *window);
+      if (o.fixedFrames) engine.PaceLoadsByFrames();
     }
     Trace::AttachEngine(engine);
     FrameProfile profile;
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
           continue;
         }
         restingFrameDone = false;
-        dt = std::chrono::duration<float>(frameStart - last).count();
+        if (!o.fixedFrames) dt = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
       }
       for (Tap& tap : taps) {

@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/UiTween.h"
+#include "play/CounterAttackMode.h"
 #include "play/GameManager.h"
 #include "play/PlayerController.h"
 #include "services/AdsvertMachine.h"
@@ -226,7 +227,11 @@ void GameClearUI::StoreProgress(int tally) {
   CommonDefine::SetFoodBank(_foodBank + tally);
 
   if (TimeAttack()) {
-    if (auto remain = AttackClockRemain(); remain && LblCurrentRanking) LblCurrentRanking->text = ClockText(*remain);
+    // What the clock has left goes on to the next time-attack stage, label or not.
+    if (auto remain = AttackClockRemain()) {
+      if (LblCurrentRanking) LblCurrentRanking->text = ClockText(*remain);
+      CounterAttackMode::SetTimeRemain(*remain);
+    }
     if (_playedStage == CommonDefine::GetUnlockStageAttackMode())
       CommonDefine::SetUnlockStageAttackMode(_playedStage + 1);
   } else {
@@ -236,9 +241,12 @@ void GameClearUI::StoreProgress(int tally) {
 }
 
 std::optional<float> GameClearUI::AttackClockRemain() const {
-  // The time-attack clock comes with the goal counters; until a scene holds one there is no clock
-  // to read (and nothing to carry over), so the label keeps its authored text.
-  return std::nullopt;
+  // The HUD's own clock first; a scene without that link may still hold one.
+  CounterAttackMode* clock = nullptr;
+  if (GameUIManager* hud = FindObjectOfType<GameUIManager>()) clock = hud->CounterAttackMode.get();
+  if (!clock) clock = FindObjectOfType<CounterAttackMode>();
+  if (!clock) return std::nullopt;
+  return clock->GetRemainSecond();
 }
 
 // --- the title effect and the chomps ----------------------------------------------------------

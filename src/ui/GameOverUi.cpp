@@ -10,6 +10,7 @@
 #include "platform/TypeRegistry.h"
 #include "platform/ui/Label.h"
 #include "play/Counter.h"
+#include "play/CounterAttackMode.h"
 #include "services/AdsvertMachine.h"
 #include "services/SoundManager.h"
 #include "ui/GameClearUI.h"
@@ -40,9 +41,12 @@ void GameOverUi::OnEnable() {
   StopRoutine(_effect);
   _effect = StartRoutine(TitleEffect());
 
-  // 2-3. A continue is offered once, never on a bonus stage. (In time attack the spent clock
-  // ends it too; the clock comes with the goal counters.)
+  // 2-3. A continue is offered once, never on a bonus stage, and in time attack not once the
+  // clock has nothing left to give.
   _shouldHideBtnContinue = _currentTimeGameOver < 0 || bonus;
+  if (AdsvertMachine::Instance()->CurrentGameMode == GameMode::TimeAttack)
+    if (auto* clock = FindObjectOfType<CounterAttackMode>(); clock && clock->GetRemainSecond() <= 0)
+      _shouldHideBtnContinue = true;
 
   // 4. With a continue the retry waits; without one the other two buttons close up.
   CancelInvoke(_retryLater);

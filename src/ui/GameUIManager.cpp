@@ -235,8 +235,6 @@ void GameUIManager::ShowFinalScore() {
 void GameUIManager::ShowGameClear() {
   if (FishHub) FishHub->gameObject().SetActive(false);
   ShowFinalScore();
-  // The time-attack clock carries what is left over to the next stage.
-  if (CounterAttackMode) ::murkwell::CounterAttackMode::SetTimeRemain(CounterAttackMode->GetRemainSecond());
   Show(GameClearCanvas, true);
   // No next-stage button after the last stage there is.
   if (!GameClearCanvas) return;

@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "play/Counter.h"
 #include "play/CounterAttackMode.h"
+#include "services/AdsvertMachine.h"
 #include "ui/HudStage.h"
 
 using namespace murkwell;
@@ -22,6 +23,7 @@ class CounterTest : public HudStage {
  protected:
   // Opens the stage and records how it ends (true: cleared).
   void Play(int stage, const std::string& scene = "GameScene") {
+    AdsvertMachine::Instance()->CurrentGameMode = scene == "GameScene_Attack" ? GameMode::TimeAttack : GameMode::Normal;
     Open(stage, scene);
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(player, nullptr);
@@ -41,7 +43,9 @@ class CounterTest : public HudStage {
   void ClearLayout() {
     ASSERT_EQ(ends, std::vector<bool>{true});
     gm->ShowGameClearLayout();
+    h.Step();  // the clear screen starts, and stores what the clock has left
   }
+  void TearDown() override { AdsvertMachine::Instance()->CurrentGameMode = GameMode::Normal; }
   static float Stored() { return CounterAttackMode::GetTimeRemain(); }
 
   std::vector<bool> ends;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -193,6 +194,27 @@ TEST_F(PaintedSprites, ItemsEffectsSceneryAndScreenPiecesArePainted) {
   // UI art is measured in UI units and stretchable pieces say where they may stretch.
   EXPECT_EQ(s["UI/Button_Play"]["ppu"], 1.0);
   EXPECT_EQ(s["UI/Panel"]["border"].size(), 4u);
+}
+
+// Every picture the screens between stages and the HUD name by sprite is one that was painted.
+TEST_F(PaintedSprites, EveryPictureTheScreensNameIsPainted) {
+  const fs::path assets(MURKWELL_ASSETS_DIR);
+  std::vector<fs::path> files = {assets / "scenes/Title.json", assets / "scenes/SelectScene.json",
+                                 assets / "scenes/LoadingScene.json"};
+  for (const auto& entry : fs::recursive_directory_iterator(assets / "templates"))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::function<void(const json&, const fs::path&)> walk = [&](const json& j, const fs::path& file) {
+    if (j.is_object()) {
+      if (j.contains("type") && j["type"] == "Picture" && j.contains("spriteName") && j["spriteName"].is_string()) {
+        const std::string name = j["spriteName"];
+        if (!name.empty()) EXPECT_TRUE(atlas_["sprites"].contains(name)) << file.filename() << " names " << name;
+      }
+      for (auto& [key, value] : j.items()) walk(value, file);
+    } else if (j.is_array()) {
+      for (const json& value : j) walk(value, file);
+    }
+  };
+  for (const fs::path& file : files) walk(ReadJson(file), file);
 }
 
 class FaultyRecipe : public ::testing::Test {

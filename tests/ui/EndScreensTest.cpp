@@ -2,10 +2,16 @@
 // clear stores, how the tally drains, the rank titles, and when a continue is offered.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/SceneTransition.h"
 #include "platform/Time.h"
+#include "platform/device/HeadlessDevice.h"
+#include "platform/device/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Picture.h"
+#include "play/CounterAttackMode.h"
 #include "services/AdsvertMachine.h"
 #include "ui/GameClearUI.h"
 #include "ui/GameOverUi.h"
@@ -86,6 +92,23 @@ TEST_F(EndScreensTest, TheFoodBankIsStoredAtOnceAndCountedUpOnScreen) {
   EXPECT_EQ(screen.Remaining(GameClearUI::Small), 0);
 }
 
+TEST_F(EndScreensTest, TheClearScreenSharesOneScreenshotWithItsMessage) {
+  AddStage(3);
+  GameClearUI& screen = Clear(2);
+  ASSERT_TRUE(h.StepUntil([&] { return screen.Tallying(); }, 12));
+  Button* share = Child(*Named("GameClearCanvas"), "ShareButton")->GetComponent<Button>();
+  ASSERT_TRUE(share->gameObject().activeInHierarchy()) << "the share button comes back with the others";
+  share->Click();
+  share->Click();  // a second touch while the first share is under way
+  h.StepSeconds(1.5f);
+  HeadlessDevice* device = InstalledHeadlessDevice();
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->shares.size(), 1u);
+  EXPECT_EQ(device->shares[0].png.filename(), "screenshot.png");
+  EXPECT_EQ(device->shares[0].chooserTitle, "YO! I Love Murkwell!");
+  EXPECT_FALSE(device->shares[0].text.empty());
+}
+
 TEST_F(EndScreensTest, StageSixtyLeadsToTheAllClearedPanelAndStays) {
   CommonDefine::SetUnlockedStage(60);
   GameClearUI& screen = Clear(60);
@@ -143,6 +166,62 @@ TEST(RankTitles, ChangeAtTheirBorders) {
   EXPECT_EQ(GameClearUI::ClockText(3725), "Time Attack Clock: 1:02:05");
 }
 
+TEST_F(EndScreensTest, EveryRankLineAndTheLongestClockPrintInsideThePanel) {
+  Clear(2);
+  Label* line = Child(*Named("GameClearCanvas"), "Ranking")->GetComponent<Label>();
+  const Picture* box = Child(*Named("GameClearCanvas"), "Box")->GetComponent<Picture>();
+  const float room = box->width - 40;  // the panel's frame on both sides
+  std::vector<std::string> texts;
+  for (int stage = 1; stage <= 61; ++stage) texts.push_back("You've earned the rank of: " + GameClearUI::RankTitle(stage));
+  texts.push_back(GameClearUI::ClockText(99 * 3600 + 59 * 60 + 59));
+  for (const std::string& text : texts) {
+    line->text = text;
+    EXPECT_LE(line->printedSize().x, room) << text;
+  }
+}
+
+// --- the time-attack clock on the clear screen -------------------------------------------------
+
+struct ClockCase {
+  int stage;
+  float stored;    // carried from earlier stages
+  float left;      // on the stage's clock at the clear
+  const char* shown;
+  float carried;   // stored for the next stage
+};
+
+class ClearClock : public EndScreensTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ClearClock, TheRankLineShowsTheClockLeftAndThatIsCarriedOn) {
+  const ClockCase c = GetParam();
+  CounterAttackMode::SetTimeRemain(c.stored);
+  AdsvertMachine::Instance()->CurrentGameMode = GameMode::TimeAttack;
+  Open(c.stage, "GameScene_Attack");
+  hud->CounterAttackMode->_startTimer = c.left;
+  gm->IsPlayingGame = true;
+  gm->ShowGameClearLayout();
+  h.Step();
+  EXPECT_EQ(Child(*Named("GameClearCanvas"), "Ranking")->GetComponent<Label>()->text, c.shown);
+  EXPECT_NEAR(CounterAttackMode::GetTimeRemain(), c.carried, 1e-3f);
+  h.StepSeconds(2);
+  EXPECT_NEAR(CounterAttackMode::GetTimeRemain(), c.carried, 1e-3f) << "stored once, not again as the screen runs";
+}
+
+// Off a bonus stage the running clock is the whole carried time; on bonus stage 4 what the bonus
+// clock has left is added to what was carried in.
+INSTANTIATE_TEST_SUITE_P(Stages, ClearClock,
+                         ::testing::Values(ClockCase{22, 40, 73.2f, "Time Attack Clock: 0:01:13", 73.2f},
+                                           ClockCase{2, 3600, 3725.5f, "Time Attack Clock: 1:02:05", 3725.5f},
+                                           ClockCase{4, 40, 12, "Time Attack Clock: 0:00:52", 52}));
+
+TEST_F(EndScreensTest, TheNormalGameShowsTheRankWhereTimeAttackShowsTheClock) {
+  CounterAttackMode::SetTimeRemain(40);
+  Clear(9);
+  EXPECT_EQ(Child(*Named("GameClearCanvas"), "Ranking")->GetComponent<Label>()->text,
+            "You've earned the rank of: Minnow Muncher");
+  EXPECT_FLOAT_EQ(CounterAttackMode::GetTimeRemain(), 40) << "the normal game leaves the carried clock alone";
+}
+
 // --- game over --------------------------------------------------------------------------------
 
 TEST_F(EndScreensTest, TheContinueIsOfferedOnceWithTheRetryHeldBack) {
@@ -176,6 +255,25 @@ TEST_F(EndScreensTest, ABonusStageNeverOffersAContinue) {
   EXPECT_FALSE(Shown("GameOverCanvas", "ContinueButton"));
   EXPECT_FALSE(Child(*Named("GameOverCanvas"), "ContinueLeftText")->activeSelf());
   EXPECT_TRUE(Shown("GameOverCanvas", "RetryButton"));
+  // The two buttons left close up into a pair centred on the panel, side by side.
+  const Vector3 leave = Child(*Named("GameOverCanvas"), "LeaveButton")->transform().localPosition();
+  const Vector3 retry = Child(*Named("GameOverCanvas"), "RetryButton")->transform().localPosition();
+  EXPECT_NEAR(leave.x, -retry.x, 0.5f) << "leave at " << leave.x << ", retry at " << retry.x;
+  EXPECT_NEAR(leave.y, retry.y, 0.5f);
+  EXPECT_GE(std::abs(leave.x - retry.x), 200) << "apart enough for their captions";
+  EXPECT_LE(std::abs(leave.x - retry.x), 400) << "a pair, not the row's two ends";
+}
+
+TEST_F(EndScreensTest, ASpentTimeAttackClockOffersNoContinue) {
+  for (const float left : {5.0f, 0.0f}) {
+    SCOPED_TRACE(left);
+    CounterAttackMode::SetTimeRemain(0);
+    AdsvertMachine::Instance()->CurrentGameMode = GameMode::TimeAttack;
+    Open(2, "GameScene_Attack");
+    hud->CounterAttackMode->_startTimer = left;
+    GameOverUi& screen = Over();
+    EXPECT_EQ(screen.ContinueOffered(), left > 0);
+  }
 }
 
 TEST_F(EndScreensTest, TheScoreLabelShowsTheFinalScoreWhenAScreenOpens) {
