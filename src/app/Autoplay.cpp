@@ -65,6 +65,9 @@ std::string AutoplayResult::ToJson() const {
   j["pearls_white"] = pearlsWhite;
   j["pearls_black"] = pearlsBlack;
   j["continues"] = continues;
+  j["deaths"] = deaths;
+  if (grewNormal >= 0) j["grew_normal"] = std::round(grewNormal * 100) / 100;
+  if (grewBig >= 0) j["grew_big"] = std::round(grewBig * 100) / 100;
   if (goal > 0) {
     j["goal"] = goal;
     j["eaten"] = eaten;
@@ -104,6 +107,12 @@ void Autoplay::BeginFrame() {
   PlayerController* player = manager->Player();
   if (!player) return;
   if (manager->IsPlayingGame) playSeconds_ += Time::deltaTime();
+  // When it grew and how often it died, for the difficulty report.
+  const FishSize size = player->SizeOfFish();
+  if (size >= FishSize::Normal && result_.grewNormal < 0) result_.grewNormal = playSeconds_;
+  if (size >= FishSize::Big && result_.grewBig < 0) result_.grewBig = playSeconds_;
+  if (player->IsDead() && !wasDead_) ++result_.deaths;
+  wasDead_ = player->IsDead();
   if (std::getenv("MURKWELL_BOT_DEBUG") && frame_ % 60 == 0)
     std::fprintf(stderr, "bot frame %d playing %d end %d scale %.2f player %.2f,%.2f\n", frame_, manager->IsPlayingGame,
                  manager->IsGameEnd, Time::timeScale(), player->transform().position().x,

@@ -46,6 +46,9 @@ void Autoplay::ResetStage() {
   playSeconds_ = 0;
   lastContinueFrame_ = -1000;
   result_.continues = 0;
+  result_.deaths = 0;
+  result_.grewNormal = result_.grewBig = -1;
+  wasDead_ = false;
   touch_ = Touch::Up;
 }
 
