@@ -10,6 +10,7 @@
 
 #include "creatures/Fish.h"
 #include "creatures/FishSafeArea.h"
+#include "creatures/Item.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
@@ -31,6 +32,8 @@ constexpr int kReplanFrames = 14;
 constexpr float kSwipePixels = 60;     // one drag sets the lead point a full three units ahead
 constexpr float kThreatRadius = 5.5f;  // bigger fish closer than this are run from
 constexpr float kPufferCost = 4.0f;     // a puffer counts as prey this many times as far away
+constexpr float kClockItemCost = 0.6f;   // a time item counts as food this much nearer...
+constexpr float kClockItemReach = 7.0f;  // ...when it is on screen, more or less
 constexpr float kPanicRadius = 2.2f;   // closer than this: dash away
 constexpr float kWallMargin = 1.5f;
 
@@ -245,6 +248,22 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       prey = fish;
     }
   }
+  // Against the clock a time item is worth chasing like food: it is three more seconds.
+  Vector3 clockItem{};
+  bool goForClock = false;
+  if (result_.mode == "timeattack") {
+    for (Item* item : FindObjectsOfType<Item>()) {
+      if (item->IsGet() || item->TypeOfItem() != ItemType::Time) continue;
+      Vector3 p = item->transform().position();
+      const float dist = (Vector2{p.x - me.x, p.y - me.y}).Magnitude();
+      if (float cost = dist * kClockItemCost; dist < kClockItemReach && cost < best) {
+        best = cost;
+        prey = nullptr;
+        clockItem = p;
+        goForClock = true;
+      }
+    }
+  }
   // Stay off the walls: they corner a fleeing fish.
   Vector2 h = manager.LimitHorizontal, v = manager.GetLimitVerticalForFish();
   Vector2 wall{};
@@ -270,6 +289,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     }
     return (flee.Normalized() + wall * 0.7f).Normalized();
   }
+  if (goForClock) return (Vector2{clockItem.x - me.x, clockItem.y - me.y}.Normalized() + wall * 0.3f).Normalized();
   if (prey) {
     hunting = true;
     Vector3 p = prey->transform().position();
