@@ -2,8 +2,11 @@
 // Sends bigger fish toward a player who keeps away from them. Placed on an object whose children
 // are fish (a spawner, the stage's resident fish): once play has run for a while, every few
 // seconds it picks fish bigger than the player and heads them at cruising speed for a point near
-// the player. They are not homing: their own wandering takes over again at its next decision,
-// so a watchful player can still slip past, but nobody is safe for long in a quiet corner.
+// where the player was. They are not homing: the aim is fixed when they set off, and after a few
+// seconds (or on arrival) their own wandering takes over again, so a watchful player can slip
+// away, but nobody is safe for long in a quiet corner.
+
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -24,6 +27,7 @@ class ProwlTowardPlayer : public ComponentOf<ProwlTowardPlayer> {
   float _aimSpread = 2.5f;           // the aim point lies this far around the player, at most
   float _speedFactor = 0.6f;         // share of the fish's largest speed it prowls at
   float _keepAway = 4;               // fish already this close are left to their own devices
+  float _prowlFor = 4;               // seconds a sent fish keeps its course, at most
 
   void Start() override;
   void Update() override;
@@ -33,6 +37,14 @@ class ProwlTowardPlayer : public ComponentOf<ProwlTowardPlayer> {
   bool SendTowardPlayer(Fish& fish, GameObject& player);
 
  private:
+  struct Prowl {
+    Ref<Fish> fish;
+    Vector2 aim;
+    float until = 0;
+  };
+  // Holds each sent fish on its course; false once it has arrived, given up or can't go on.
+  bool KeepCourse(Prowl& prowl, int playerSize);
+  std::vector<Prowl> _prowls;
   float _playSeconds = 0;
   float _nextProwl = 0;
   Ref<GameObject> _player;

@@ -1,5 +1,7 @@
 // Bigger fish that come looking for the player: only once play has run a while, only fish bigger
 // than the player, headed for the player at cruising speed.
+#include <cmath>
+
 #include "creatures/FishStage.h"
 #include "creatures/ProwlTowardPlayer.h"
 
@@ -33,6 +35,7 @@ class ProwlTowardPlayerTest : public FishStage {
 TEST_F(ProwlTowardPlayerTest, SendsOnlyFishBiggerThanThePlayerAndOnlyAfterAWhile) {
   MakePlayer(FishSize::Normal, {6, 3, 0});
   ProwlTowardPlayer& prowl = MakeProwl();
+  prowl._timeBetween = {100, 100};  // one prowl, at 1 s
   Fish& big = FishUnder(prowl, "big", FishSize::Big, {-6, 0, 0});
   Fish& same = FishUnder(prowl, "same", FishSize::Normal, {-6, -2, 0});
   Fish& small = FishUnder(prowl, "small", FishSize::Small, {-6, 2, 0});
@@ -48,6 +51,16 @@ TEST_F(ProwlTowardPlayerTest, SendsOnlyFishBiggerThanThePlayerAndOnlyAfterAWhile
   EXPECT_LE(v.Magnitude(), 4 * prowl._speedFactor + 1e-3f);
   EXPECT_GT(big.transform().localScale().x, 0) << "turned to face where it goes";
   for (Fish* left : {&same, &small}) EXPECT_EQ(left->DirectionMove(), Vector2(-3, 0)) << left->gameObject().name();
+
+  // It keeps that course through its own wander decisions for a few seconds, then wanders again.
+  big._rangeTimeChangeDirection = {0.1f, 0.1f};
+  big._timeCount = 0;
+  Seconds(1);
+  EXPECT_GT(big.DirectionMove().x, 0);
+  EXPECT_GT(big.DirectionMove().y, 0);
+  Seconds(prowl._prowlFor + 0.5f);
+  EXPECT_FALSE(big.DirectionMove().x > 0 && std::fabs(big.DirectionMove().y / big.DirectionMove().x - 0.25f) < 0.05f)
+      << "still on its prowl";
 }
 
 TEST_F(ProwlTowardPlayerTest, LeavesAloneFishTheGrownPlayerNoLongerFearsAndFishAlreadyClose) {
