@@ -37,6 +37,8 @@ constexpr int kReplanFrames = 14;
 constexpr float kSwipePixels = 60;     // one drag sets the lead point a full three units ahead
 constexpr float kThreatRadius = 5.5f;  // bigger fish closer than this are run from
 constexpr float kPufferCost = 4.0f;     // a puffer or a cutter fish counts as prey this many times as far away
+constexpr float kClockItemCost = 0.6f;   // a time item counts as food this much nearer...
+constexpr float kClockItemReach = 7.0f;  // ...when it is on screen, more or less
 constexpr float kPanicRadius = 2.2f;   // closer than this: dash away
 constexpr float kWallMargin = 1.5f;
 constexpr float kItemReach = 6.0f;     // pickups closer than this are worth a detour
@@ -92,6 +94,9 @@ std::string AutoplayResult::ToJson() const {
   j["pearls_white"] = pearlsWhite;
   j["pearls_black"] = pearlsBlack;
   j["continues"] = continues;
+  j["deaths"] = deaths;
+  if (grewNormal >= 0) j["grew_normal"] = std::round(grewNormal * 100) / 100;
+  if (grewBig >= 0) j["grew_big"] = std::round(grewBig * 100) / 100;
   if (goal > 0) {
     j["goal"] = goal;
     j["eaten"] = eaten;
@@ -131,6 +136,12 @@ void Autoplay::BeginFrame() {
   PlayerController* player = manager->Player();
   if (!player) return;
   if (manager->IsPlayingGame) playSeconds_ += Time::deltaTime();
+  // When it grew and how often it died, for the difficulty report.
+  const FishSize size = player->SizeOfFish();
+  if (size >= FishSize::Normal && result_.grewNormal < 0) result_.grewNormal = playSeconds_;
+  if (size >= FishSize::Big && result_.grewBig < 0) result_.grewBig = playSeconds_;
+  if (player->IsDead() && !wasDead_) ++result_.deaths;
+  wasDead_ = player->IsDead();
   if (std::getenv("MURKWELL_BOT_DEBUG") && frame_ % 60 == 0)
     std::fprintf(stderr, "bot frame %d playing %d end %d scale %.2f player %.2f,%.2f\n", frame_, manager->IsPlayingGame,
                  manager->IsGameEnd, Time::timeScale(), player->transform().position().x,
@@ -347,6 +358,23 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     float dist = d.Magnitude();
     if (dist < kStingRadius && dist > 1e-3f) flee -= d * (0.6f / (dist * dist));
   }
+  // Against the clock a time item is worth chasing like food: it is three more seconds.
+  Vector3 clockItem{};
+  bool goForClock = false;
+  if (result_.mode == "timeattack") {
+    for (Item* item : FindObjectsOfType<Item>()) {
+      if (item->IsGet() || item->TypeOfItem() != ItemType::Time) continue;
+      Vector3 p = item->transform().position();
+      const float dist = (Vector2{p.x - me.x, p.y - me.y}).Magnitude();
+      if (float cost = dist * kClockItemCost; dist < kClockItemReach && cost < best) {
+        best = cost;
+        prey = nullptr;
+        clockItem = p;
+        goForClock = true;
+        forItem = false;
+      }
+    }
+  }
   Vector2 h = manager.LimitHorizontal, v = manager.GetLimitVerticalForFish();
   bool pelicanNear = false;
   for (PelicanController* pelican : FindObjectsOfType<PelicanController>()) {
@@ -388,6 +416,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     }
     return (flee.Normalized() + wall * 0.7f).Normalized();
   }
+  if (goForClock) return (Vector2{clockItem.x - me.x, clockItem.y - me.y}.Normalized() + wall * 0.3f).Normalized();
   if (prey || forItem) {
     hunting = prey != nullptr;
     Vector3 p = prey ? prey->transform().position() : pickup;

@@ -33,6 +33,9 @@ struct AutoplayResult {
   int score = 0;
   int small = 0, normal = 0, big = 0, starfish = 0, pearlsWhite = 0, pearlsBlack = 0;
   int continues = 0;
+  int deaths = 0;              // times the player fish died (eaten, or by a hazard)
+  double grewNormal = -1;      // game seconds played when it grew to Normal; -1: never
+  double grewBig = -1;         // the same for Big
   // The bonus goal and the clock, when the stage has them.
   int goal = 0;                // fish to eat; 0 when the stage has no goal
   int eaten = 0;               // counted towards it
@@ -109,6 +112,7 @@ class Autoplay final : public EngineModule {
   int endedAtFrame_ = 0;
   int lastContinueFrame_ = -1000;
   double playSeconds_ = 0;
+  bool wasDead_ = false;
 
   bool fromTitle_ = false;
   enum class RunStep { Play, AfterClear, AfterOver, Leaving, Done };

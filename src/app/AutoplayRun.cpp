@@ -66,6 +66,9 @@ void Autoplay::ResetStage() {
   result_.goalMet = result_.hasClock = false;
   result_.clockLeft = 0;
   result_.stunUsed = result_.furyUsed = result_.shieldUsed = 0;
+  result_.deaths = 0;
+  result_.grewNormal = result_.grewBig = -1;
+  wasDead_ = false;
   touch_ = Touch::Up;
 }
 

@@ -196,7 +196,13 @@ TEST_P(Stage, PlaysWithoutTheHudAndEverySpawnerFillsTheWater) {
       EXPECT_GT(s->_currentQuantity, 0) << s->gameObject().name();
     }
   }
-  for (SpawnSchoolFish* s : schools) EXPECT_GT(s->_currentQuantity, 0) << s->gameObject().name();
+  for (SpawnSchoolFish* s : schools) {
+    // A school spawner may keep its schools for a grown player (an empty first row).
+    const bool fromTheStart = !s->UseBallanceList || s->_listBalance.empty() || s->_listBalance[0].RateSpawn > 0;
+    if (fromTheStart) {
+      EXPECT_GT(s->_currentQuantity, 0) << s->gameObject().name();
+    }
+  }
 
   // The fish swim in the water: between the floor and the surface, towards the middle.
   const Vector2 across = manager->LimitHorizontal, swim = manager->GetLimitVerticalForFish();
@@ -216,12 +222,14 @@ TEST_P(Stage, PlaysWithoutTheHudAndEverySpawnerFillsTheWater) {
 
 // The fish a spawner can still make after the player has grown to each size, worth the
 // experience they give a player of that size, must cover each growth step with room to spare.
-// Schools and the fish already swimming at the start come on top.
+// Schools and the fish already swimming at the start come on top. A short stage may clear before
+// the player is Big: then only the steps up to its maximum count.
 TEST_P(Stage, OffersEnoughFoodForEveryGrowthStep) {
   h.Step(2);
   const float maximum = player->_maximumExperience;
-  EXPECT_GT(maximum, kBigAt) << "the stage is played through all three sizes";
-  const float need[3] = {kNormalAt, kBigAt - kNormalAt, maximum - kBigAt};
+  EXPECT_GT(maximum, kNormalAt) << "the player grows at least once on every stage";
+  const float need[3] = {std::min(maximum, kNormalAt), std::clamp(maximum, kNormalAt, kBigAt) - kNormalAt,
+                         std::max(0.0f, maximum - kBigAt)};
 
   const FishSize sizes[3] = {FishSize::Small, FishSize::Normal, FishSize::Big};
   for (int k = 0; k < 3; ++k) {

@@ -9,7 +9,7 @@ namespace murkwell::synth {
 namespace {
 
 constexpr double kShortestLoop = 20.0;  // seconds
-constexpr double kLongestLoop = 40.0;
+constexpr double kLongestLoop = 70.0;  // long enough for a tune and its answer
 
 std::vector<std::string> Tokens(const std::string& text) {
     std::istringstream in(text);
@@ -89,7 +89,7 @@ MusicRecipe ParseMusic(const RecipeNode& root, const std::string& name, const Pr
     if (r.Seconds() < kShortestLoop || r.Seconds() > kLongestLoop) {
         std::ostringstream msg;
         msg << r.bars << " bars at " << r.tempo << " beats per minute last " << r.Seconds()
-            << " s; a loop should last 20 to 40 s";
+            << " s; a loop should last 20 to 70 s";
         root["bars"].Fail(msg.str());
     }
     r.humanize = root.Number("humanize", r.humanize, 0.0, 0.05);
