@@ -271,10 +271,20 @@ struct Physics2D::World final : b2ContactListener, b2ContactFilter {
         ErasePair(i);
         continue;
       }
-      (p.began ? enters : stays).push_back(Callback{p.a, p.b, p.idA, p.idB});
+      // The older joining first, so a pair reads the same whichever way Box2D found it.
+      Callback cb = p.idA < p.idB ? Callback{p.a, p.b, p.idA, p.idB} : Callback{p.b, p.a, p.idB, p.idA};
+      (p.began ? enters : stays).push_back(cb);
       p.began = false;
       ++i;
     }
+    // Calls go out in joining order of the pairs, not in the order contacts happened to be found
+    // or stored: what one pair's callback does (a bite, a draw from the random stream) then never
+    // depends on which other pairs exist.
+    auto byJoining = [](const Callback& x, const Callback& y) {
+      return PairKey(x.idA, x.idB) < PairKey(y.idA, y.idB);
+    };
+    std::sort(enters.begin(), enters.end(), byJoining);
+    std::sort(stays.begin(), stays.end(), byJoining);
   }
 
   // Still in this world under the same joining, on an object that is still around.
