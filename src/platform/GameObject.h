@@ -90,6 +90,8 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added to or removed from this object.
+  unsigned componentsVersion() const { return componentsVersion_; }
 
   // --- finding across the loaded scenes (active objects only) ------------------------
   static GameObject* Find(std::string_view name);
@@ -122,6 +124,7 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // for root objects; children ask their root
   std::vector<std::unique_ptr<Component>> components_;
+  unsigned componentsVersion_ = 0;
   std::vector<std::unique_ptr<GameObject>> children_;
 };
 
