@@ -186,7 +186,7 @@ struct Physics2D::World {
     std::string tag;                   // the object's tag as last seen
     int tagBit = -1;
     std::uint32_t seenBy = kNever;     // the seekSerial of the last seeker that met it
-    unsigned componentsSeen = kNever;  // the object's components version the masks are from
+    std::uint64_t componentsSeen = ~0ull;  // the object's components version the masks are from
     std::uint64_t enterMask = 0, stayMask = 0;  // partner tags its object's handlers want
   };
   // Two touching colliders, the older joining first, and which side hears which call.
