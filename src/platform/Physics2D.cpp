@@ -169,6 +169,8 @@ struct Physics2D::World {
   // One collider in the world.
   struct Slot {
     Collider2D* collider = nullptr;
+    GameObject* object = nullptr;      // the collider's, for good
+    Transform* transform = nullptr;    // the object's
     std::uint32_t id = 0;              // its joining serial
     bool built = false;                // pieces made from builtShape and builtScale
     ColliderShape builtShape;          // the local shape as of the last rebuild
@@ -231,7 +233,7 @@ struct Physics2D::World {
     presentTags = 0;
     grid.Clear();
     for (Slot& s : slots) {
-      GameObject& go = s.collider->gameObject();
+      GameObject& go = *s.object;
       if (go.componentsVersion() != s.componentsSeen) {
         s.componentsSeen = go.componentsVersion();
         s.enterMask = s.stayMask = 0;
@@ -245,8 +247,8 @@ struct Physics2D::World {
     }
     for (Slot& s : slots) {
       Collider2D& c = *s.collider;
-      GameObject& go = c.gameObject();
-      shapes::Affine2 m = shapes::Affine2::FromMatrix(c.transform().localToWorldMatrix());
+      GameObject& go = *s.object;
+      shapes::Affine2 m = shapes::Affine2::FromMatrix(s.transform->localToWorldMatrix());
       // The body turns with the object's x axis; the rest of the transform (scale, mirroring,
       // a parent's skew) goes into the pieces as the body-space map R(-angle)·M.
       if (m.a != s.linear[0] || m.b != s.linear[1] || m.c != s.linear[2] || m.d != s.linear[3]) {
@@ -401,7 +403,7 @@ struct Physics2D::World {
   void Consider(Slot& q, Slot& o) {
     if (o.seenBy == seekSerial) return;  // met already through another cell
     o.seenBy = seekSerial;
-    if (&o.collider->gameObject() == &q.collider->gameObject()) return;
+    if (o.object == q.object) return;
     if (!BoxesMeet(q.box, o.box)) return;
     const std::uint64_t qBit = 1ull << q.tagBit;
     // When both sides look for each other, the older one records the pair.
@@ -492,6 +494,8 @@ struct Physics2D::World {
     c.slot_ = static_cast<int>(slots.size());
     slots.push_back(Slot{});
     slots.back().collider = &c;
+    slots.back().object = &c.gameObject();
+    slots.back().transform = &c.transform();
     slots.back().id = c.joinId_;
   }
 
