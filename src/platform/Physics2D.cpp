@@ -262,8 +262,8 @@ struct Physics2D::World {
       const float* scale = s.scale;
       s.xf.p.Set(m.tx, m.ty);
 
-      c.GetShape(scratch);
-      bool shapeChanged = !s.built || !(scratch == s.builtShape);
+      bool shapeChanged = !s.built || !c.ShapeIs(s.builtShape);
+      if (shapeChanged) c.GetShape(scratch);
       bool scaleChanged = false;
       for (int i = 0; i < 4 && !scaleChanged; ++i)
         scaleChanged = std::fabs(scale[i] - s.builtScale[i]) > kScaleTolerance * (1 + std::fabs(scale[i]));
@@ -299,7 +299,7 @@ struct Physics2D::World {
     }
     if (!s.problem.empty()) return;
 
-    shapes::Map(scratch, shapes::Affine2{scale[0], scale[1], scale[2], scale[3], 0, 0}, mapped);
+    shapes::Map(s.builtShape, shapes::Affine2{scale[0], scale[1], scale[2], scale[3], 0, 0}, mapped);
     switch (mapped.kind) {
       case ColliderShape::Kind::Circle: {
         if (mapped.radius < kMinSide) break;  // scaled to nothing

@@ -589,3 +589,43 @@ TEST(TriggerTest, AClassHearsOnlyTheCallsItHandles) {
   EXPECT_FALSE(a.GetComponent<CircleCollider2D>()->triggerInterest().enter.anyTag);
   EXPECT_TRUE(Probe(Circle(h, "p", {9, 9}, 0.1f)).triggerInterest().enter.anyTag);
 }
+
+TEST(TriggerTest, AShapeIsKnownUnchangedUntilAnyOfItsFieldsChanges) {
+  Harness h;
+  GameObject& go = h.Create("shapes");
+  auto& box = go.AddComponent<BoxCollider2D>();
+  auto& circle = go.AddComponent<CircleCollider2D>();
+  auto& polygon = go.AddComponent<PolygonCollider2D>();
+  auto& edge = go.AddComponent<EdgeCollider2D>();
+  struct Case {
+    const char* name;
+    Collider2D* collider;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"box size", &box, [&] { box.size.y += 0.5f; }},
+      {"box offset", &box, [&] { box.offset.x += 0.5f; }},
+      {"circle radius", &circle, [&] { circle.radius *= 2; }},
+      {"circle offset", &circle, [&] { circle.offset.y -= 1; }},
+      {"polygon point", &polygon, [&] { polygon.points[2].x += 0.1f; }},
+      {"polygon point added", &polygon, [&] { polygon.points.push_back({0, 2}); }},
+      {"edge offset", &edge, [&] { edge.offset.x = 3; }},
+      {"edge point dropped", &edge, [&] { edge.points.pop_back(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColliderShape before;
+    c.collider->GetShape(before);
+    EXPECT_TRUE(c.collider->ShapeIs(before));
+    c.change();
+    EXPECT_FALSE(c.collider->ShapeIs(before));
+    ColliderShape after;
+    c.collider->GetShape(after);
+    EXPECT_TRUE(c.collider->ShapeIs(after));
+  }
+  ColliderShape boxShape, circleShape;
+  box.GetShape(boxShape);
+  circle.GetShape(circleShape);
+  EXPECT_FALSE(circle.ShapeIs(boxShape));
+  EXPECT_FALSE(polygon.ShapeIs(circleShape));
+}
