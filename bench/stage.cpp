@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/CommonDefine.h"
@@ -95,8 +96,11 @@ void BM_StageFrame(benchmark::State& state) {
   state.counters["fish"] = LiveFish();
   state.counters["logic_p50_ms"] = profile.Logic().p50;
   state.counters["logic_p99_ms"] = profile.Logic().p99;
-  state.counters["triggers_p50_ms"] = profile.Phase(FramePhase::Triggers).p50;
-  state.counters["draw_p50_ms"] = profile.Phase(FramePhase::Draw).p50;
+  for (int i = 0; i < static_cast<int>(FramePhase::Count); ++i) {
+    FramePhase phase = static_cast<FramePhase>(i);
+    if (phase == FramePhase::Present) continue;  // nothing is shown here
+    state.counters[std::string(FramePhaseName(phase)) + "_p50_ms"] = profile.Phase(phase).p50;
+  }
   state.counters["pairs"] = profile.meanPairs();
   Resources::Clear();
 }

@@ -33,6 +33,8 @@ void FishEatArea::ReEnableEat() { _canEat = true; }
 
 void FishEatArea::DeclareFields(FieldVisitor& f) { f.Field("_fish", _fish); }
 
+TriggerInterest FishEatArea::triggerInterest() const { return TriggerInterest::OnEnter({TagName::FISH, TagName::PLAYER}); }
+
 void FishEatArea::OnTriggerEnter2D(Collider2D& other) {
   if (!_fish || _fish->IsDead()) return;
   StageState* stage = StageState::Current();

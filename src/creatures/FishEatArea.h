@@ -19,6 +19,7 @@ class FishEatArea : public ComponentOf<FishEatArea> {
 
   void Awake() override;
   void OnTriggerEnter2D(Collider2D& other) override;
+  TriggerInterest triggerInterest() const override;  // fish it could swallow and the player
   void DeclareFields(FieldVisitor& f) override;
 
  private:

@@ -31,6 +31,8 @@ void FishSafeArea::DeclareFields(FieldVisitor& f) {
   f.Field("fishReact", fishReact);
 }
 
+TriggerInterest FishSafeArea::triggerInterest() const { return TriggerInterest::OnEnter({TagName::PLAYER}); }
+
 void FishSafeArea::OnTriggerEnter2D(Collider2D& other) {
   GameObject& partner = other.gameObject();
   if (!partner.CompareTag(TagName::PLAYER)) return;

@@ -33,6 +33,7 @@ class FishSafeArea : public ComponentOf<FishSafeArea> {
 
   void Awake() override;
   void OnTriggerEnter2D(Collider2D& other) override;
+  TriggerInterest triggerInterest() const override;  // only the player
   void DeclareFields(FieldVisitor& f) override;
 
  private:

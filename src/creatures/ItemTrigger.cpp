@@ -40,6 +40,8 @@ void ItemTrigger::Start() {
   _itemScripts = GetComponent<Item>();
 }
 
+TriggerInterest ItemTrigger::triggerInterest() const { return TriggerInterest::OnEnter({TagName::FISH, TagName::PLAYER}); }
+
 void ItemTrigger::OnTriggerEnter2D(Collider2D& other) {
   if (!_itemScripts || _itemScripts->TypeOfItem() != ItemType::Boom || gameObject().IsDestroyed()) return;
   GameObject& partner = other.gameObject();

@@ -25,6 +25,7 @@ class ItemTrigger : public ComponentOf<ItemTrigger> {
 
   void Start() override;
   void OnTriggerEnter2D(Collider2D& other) override;
+  TriggerInterest triggerInterest() const override;  // fish and the player
   void DeclareFields(FieldVisitor& f) override;
 
  private:

@@ -25,6 +25,14 @@ void OffsetPoints(ColliderShape& out, ColliderShape::Kind kind, const std::vecto
   for (std::size_t i = 0; i < points.size(); ++i) out.points[i] = points[i] + offset;
 }
 
+bool SameOffsetPoints(const ColliderShape& s, ColliderShape::Kind kind, const std::vector<Vector2>& points,
+                      Vector2 offset) {
+  if (s.kind != kind || !(s.center == Vector2{}) || s.radius != 0 || s.points.size() != points.size()) return false;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (!(s.points[i] == points[i] + offset)) return false;
+  return true;
+}
+
 }  // namespace
 
 // --- Collider2D ------------------------------------------------------------------------------
@@ -46,6 +54,12 @@ void Collider2D::OnDisable() {
 void Collider2D::DeclareFields(FieldVisitor& f) {
   f.Field("isTrigger", isTrigger);
   f.Field("offset", offset);
+}
+
+bool Collider2D::ShapeIs(const ColliderShape& shape) const {
+  ColliderShape mine;
+  GetShape(mine);
+  return mine == shape;
 }
 
 GameObject* Collider2D::attachedObject() const { return physics_ ? &gameObject() : nullptr; }
@@ -88,6 +102,14 @@ void BoxCollider2D::GetShape(ColliderShape& out) const {
   out.points[3] = offset + Vector2{-h.x, h.y};
 }
 
+bool BoxCollider2D::ShapeIs(const ColliderShape& s) const {
+  if (s.kind != ColliderShape::Kind::Polygon || !(s.center == Vector2{}) || s.radius != 0 || s.points.size() != 4)
+    return false;
+  Vector2 h = size * 0.5f;
+  return s.points[0] == offset + Vector2{-h.x, -h.y} && s.points[1] == offset + Vector2{h.x, -h.y} &&
+         s.points[2] == offset + Vector2{h.x, h.y} && s.points[3] == offset + Vector2{-h.x, h.y};
+}
+
 void BoxCollider2D::DeclareFields(FieldVisitor& f) {
   Collider2D::DeclareFields(f);
   f.Field("size", size, Limits::AtLeast(0));
@@ -100,6 +122,10 @@ void CircleCollider2D::GetShape(ColliderShape& out) const {
   out.points.clear();
 }
 
+bool CircleCollider2D::ShapeIs(const ColliderShape& s) const {
+  return s.kind == ColliderShape::Kind::Circle && s.center == offset && s.radius == radius && s.points.empty();
+}
+
 void CircleCollider2D::DeclareFields(FieldVisitor& f) {
   Collider2D::DeclareFields(f);
   f.Field("radius", radius, Limits::AtLeast(0));
@@ -109,6 +135,10 @@ void PolygonCollider2D::GetShape(ColliderShape& out) const {
   OffsetPoints(out, ColliderShape::Kind::Polygon, points, offset);
 }
 
+bool PolygonCollider2D::ShapeIs(const ColliderShape& s) const {
+  return SameOffsetPoints(s, ColliderShape::Kind::Polygon, points, offset);
+}
+
 void PolygonCollider2D::DeclareFields(FieldVisitor& f) {
   Collider2D::DeclareFields(f);
   f.Field("points", points);
@@ -116,6 +146,10 @@ void PolygonCollider2D::DeclareFields(FieldVisitor& f) {
 
 void EdgeCollider2D::GetShape(ColliderShape& out) const {
   OffsetPoints(out, ColliderShape::Kind::Edges, points, offset);
+}
+
+bool EdgeCollider2D::ShapeIs(const ColliderShape& s) const {
+  return SameOffsetPoints(s, ColliderShape::Kind::Edges, points, offset);
 }
 
 void EdgeCollider2D::DeclareFields(FieldVisitor& f) {

@@ -59,6 +59,8 @@ class Collider2D : public Component {
   bool OverlapPoint(Vector2 point) const;
 
   virtual void GetShape(ColliderShape& out) const = 0;
+  // True when GetShape would give exactly `shape` (a cheaper check than making it anew).
+  virtual bool ShapeIs(const ColliderShape& shape) const;
   // The shape mapped into world space by the object's transform.
   void GetWorldShape(ColliderShape& out) const;
 
@@ -78,6 +80,7 @@ class BoxCollider2D final : public ComponentOf<BoxCollider2D, Collider2D> {
   static constexpr const char* kTypeName = "BoxCollider2D";
   Vector2 size{1, 1};
   void GetShape(ColliderShape& out) const override;
+  bool ShapeIs(const ColliderShape& shape) const override;
   void DeclareFields(FieldVisitor& f) override;
 };
 
@@ -86,6 +89,7 @@ class CircleCollider2D final : public ComponentOf<CircleCollider2D, Collider2D> 
   static constexpr const char* kTypeName = "CircleCollider2D";
   float radius = 0.5f;
   void GetShape(ColliderShape& out) const override;
+  bool ShapeIs(const ColliderShape& shape) const override;
   void DeclareFields(FieldVisitor& f) override;
 };
 
@@ -96,6 +100,7 @@ class PolygonCollider2D final : public ComponentOf<PolygonCollider2D, Collider2D
   static constexpr const char* kTypeName = "PolygonCollider2D";
   std::vector<Vector2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
   void GetShape(ColliderShape& out) const override;
+  bool ShapeIs(const ColliderShape& shape) const override;
   void DeclareFields(FieldVisitor& f) override;
 };
 
@@ -105,6 +110,7 @@ class EdgeCollider2D final : public ComponentOf<EdgeCollider2D, Collider2D> {
   static constexpr const char* kTypeName = "EdgeCollider2D";
   std::vector<Vector2> points{{-0.5f, 0}, {0.5f, 0}};
   void GetShape(ColliderShape& out) const override;
+  bool ShapeIs(const ColliderShape& shape) const override;
   void DeclareFields(FieldVisitor& f) override;
 };
 

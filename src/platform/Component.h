@@ -10,9 +10,12 @@
 //   OnDestroy   once, when the object or component is destroyed (if Awake ran)
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "platform/Fields.h"
 #include "platform/Object.h"
@@ -23,6 +26,22 @@ namespace murkwell {
 class GameObject;
 class Transform;
 class Collider2D;
+
+// Which partners a component's trigger handlers react to, by the tag of the partner's object.
+// The physics world only pairs two areas when a handler on one side reacts to the other, and calls
+// only the sides that do, so a component that names tags must ignore every other partner (return
+// doing nothing). A component that names none hears every partner in the calls it handles; one
+// that handles neither call hears nothing (ComponentOf works out which calls a class handles).
+struct TriggerTags {
+  bool anyTag = false;
+  std::vector<std::string_view> tags;  // read at once; the strings need only outlive the call
+};
+struct TriggerInterest {
+  TriggerTags enter, stay;
+  static TriggerInterest Everything() { return {{true, {}}, {true, {}}}; }
+  static TriggerInterest OnEnter(std::initializer_list<std::string_view> tags) { return {{false, tags}, {}}; }
+  static TriggerInterest OnStay(std::initializer_list<std::string_view> tags) { return {{}, {false, tags}}; }
+};
 
 class Component : public Object {
  public:
@@ -50,6 +69,8 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
   virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  // Read by the physics world whenever the object's components change.
+  virtual TriggerInterest triggerInterest() const { return TriggerInterest::Everything(); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -106,6 +127,14 @@ class ComponentOf : public Base {
     return std::make_unique<Self>(static_cast<const Self&>(*this));
   }
   const char* TypeName() const override { return Self::kTypeName; }
+  // A call the class leaves to Component (it doesn't handle it) is heard from nobody.
+  TriggerInterest triggerInterest() const override {
+    using Handler = void (Component::*)(Collider2D&);
+    TriggerInterest interest = Base::triggerInterest();
+    if constexpr (std::is_same_v<decltype(&Self::OnTriggerEnter2D), Handler>) interest.enter = {};
+    if constexpr (std::is_same_v<decltype(&Self::OnTriggerStay2D), Handler>) interest.stay = {};
+    return interest;
+  }
 };
 
 }  // namespace murkwell

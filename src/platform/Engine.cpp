@@ -321,6 +321,7 @@ std::unique_ptr<GameObject> Engine::CloneDetached(const GameObject& original) {
       copies.push_back(cc.get());
       cc->owner_ = dst.get();
       dst->components_.push_back(std::move(cc));
+      dst->ComponentsChanged();
     }
     for (auto& child : src.children_) {
       if (child->destroyPending_) continue;
@@ -388,6 +389,7 @@ void Engine::Destroy(Component& component) {
   }
   if (component.destroying_) return;
   component.destroying_ = true;
+  component.gameObject().ComponentsChanged();
   pendingComponentDestroy_.emplace_back(&component);
 }
 
@@ -454,6 +456,7 @@ void Engine::DestroyComponentNow(Component& c) {
   routines_->CancelCalls(&c);
   Unregister(c);
   std::erase_if(go.components_, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+  go.ComponentsChanged();
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {

@@ -49,6 +49,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  ComponentsChanged();
   if (!live_) return;
   Engine& engine = Engine::Current();
   engine.Register(*raw);

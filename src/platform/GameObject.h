@@ -3,6 +3,7 @@
 // A scene owns its root objects; an object owns its components and its children. Everyone else
 // holds Ref<T>.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added to this object, marked for destruction or removed; no
+  // two objects share a value other than 0 (an object that never had a component added).
+  std::uint64_t componentsVersion() const { return componentsVersion_; }
 
   // --- finding across the loaded scenes (active objects only) ------------------------
   static GameObject* Find(std::string_view name);
@@ -122,6 +126,9 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // for root objects; children ask their root
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint64_t componentsVersion_ = 0;
+  void ComponentsChanged() { componentsVersion_ = ++componentsSerial_; }
+  static inline std::uint64_t componentsSerial_ = 0;
   std::vector<std::unique_ptr<GameObject>> children_;
 };
 

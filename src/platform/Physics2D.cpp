@@ -3,10 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -17,21 +19,18 @@ namespace murkwell {
 namespace {
 
 constexpr int kModuleOrder = 0;
-// The world is stepped by zero time: Box2D then finds new pairs and updates every contact
-// (calling begin and end) but skips the solver, which has nothing to do here: every fixture is a
-// sensor and bodies only ever move by SetTransform. Solving would cost an island per body.
-constexpr float kContactsOnly = 0.0f;
-constexpr int kVelocityIterations = 1;
-constexpr int kPositionIterations = 1;
 // Box2D merges polygon corners closer than half this; pieces that thin are left out.
 constexpr float kMinSide = b2_linearSlop;
 constexpr float kMinArea = 1e-6f;
-// A change of the body-space scale smaller than this (relative) keeps the fixtures as they are.
+// A change of the body-space scale smaller than this (relative) keeps the pieces as they are.
 constexpr float kScaleTolerance = 1e-5f;
-
-Collider2D* ColliderOf(const b2Fixture* f) {
-  return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
-}
+// Pieces whose boxes are further apart than this can't overlap (Box2D calls shapes closer than
+// about 1e-6 touching); nearer ones go to the exact test.
+constexpr float kBoxMargin = b2_linearSlop;
+// Tags get one bit each; past 63 different tags the rest share the last bit (and so meet more
+// partners than they need to, never fewer).
+constexpr int kTagBits = 64;
+constexpr std::uint32_t kNever = ~0u;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -58,101 +57,239 @@ bool UsablePiece(const std::vector<b2Vec2>& v) {
   return std::fabs(twice) * 0.5 > kMinArea;
 }
 
+bool BoxesMeet(const b2AABB& a, const b2AABB& b) {
+  return a.lowerBound.x <= b.upperBound.x + kBoxMargin && b.lowerBound.x <= a.upperBound.x + kBoxMargin &&
+         a.lowerBound.y <= b.upperBound.y + kBoxMargin && b.lowerBound.y <= a.upperBound.y + kBoxMargin;
+}
+
+// The box around a body-space box carried by a transform.
+b2AABB Carry(const b2Transform& xf, const b2AABB& local) {
+  b2Vec2 c = b2Mul(xf, local.GetCenter());
+  b2Vec2 e = local.GetExtents();
+  b2Vec2 r(std::fabs(xf.q.c) * e.x + std::fabs(xf.q.s) * e.y, std::fabs(xf.q.s) * e.x + std::fabs(xf.q.c) * e.y);
+  b2AABB out;
+  out.lowerBound = c - r;
+  out.upperBound = c + r;
+  return out;
+}
+
+// Colliders binned by tag into square cells, made afresh every step. A collider spanning more
+// than kMaxCells cells goes on a list every seeker of its tag walks instead.
+class Grid {
+ public:
+  static constexpr float kCell = 2.0f;  // a few fish long
+  static constexpr int kMaxCells = 64;
+
+  void Clear() {
+    if (!entries_.empty()) std::fill(heads_.begin(), heads_.end(), -1);
+    entries_.clear();
+    wide_.clear();
+  }
+
+  // Boxes that aren't finite hold nothing and find nothing.
+  static bool Cells(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) {
+    float fx0 = std::floor(box.lowerBound.x / kCell), fy0 = std::floor(box.lowerBound.y / kCell);
+    float fx1 = std::floor(box.upperBound.x / kCell), fy1 = std::floor(box.upperBound.y / kCell);
+    constexpr float kLimit = 1e9f;
+    if (!(std::fabs(fx0) < kLimit && std::fabs(fy0) < kLimit && std::fabs(fx1) < kLimit && std::fabs(fy1) < kLimit))
+      return false;
+    x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0), x1 = static_cast<int>(fx1), y1 = static_cast<int>(fy1);
+    return true;
+  }
+
+  void Insert(int tag, int slot, const b2AABB& box) {
+    int x0, y0, x1, y1;
+    if (!Cells(box, x0, y0, x1, y1)) return;
+    if (static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+      wide_.push_back({0, 0, tag, slot, -1});
+      return;
+    }
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        std::size_t b = Bucket(tag, x, y);
+        entries_.push_back({x, y, tag, slot, heads_[b]});
+        heads_[b] = static_cast<int>(entries_.size() - 1);
+      }
+    }
+  }
+
+  // Calls visit(slot) for colliders of the tags in `tags` sharing a cell with the box; a collider
+  // over several of those cells comes once per cell.
+  template <class Visit> void Near(std::uint64_t tags, const b2AABB& box, Visit&& visit) const {
+    for (const Entry& e : wide_)
+      if (tags & (1ull << e.tag)) visit(e.slot);
+    int x0, y0, x1, y1;
+    if (!Cells(box, x0, y0, x1, y1)) return;
+    if (static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {  // a huge seeker reads them all
+      for (const Entry& e : entries_)
+        if (tags & (1ull << e.tag)) visit(e.slot);
+      return;
+    }
+    for (std::uint64_t t = tags & present_; t; t &= t - 1) {
+      int tag = std::countr_zero(t);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+          for (int i = heads_[Bucket(tag, x, y)]; i >= 0; i = entries_[static_cast<std::size_t>(i)].next) {
+            const Entry& e = entries_[static_cast<std::size_t>(i)];
+            if (e.x == x && e.y == y && e.tag == tag) visit(e.slot);
+          }
+    }
+  }
+
+  void SetPresent(std::uint64_t tags) { present_ = tags; }
+
+ private:
+  struct Entry {
+    int x, y, tag, slot, next;
+  };
+  static constexpr std::size_t kBuckets = 4096;
+  static std::size_t Bucket(int tag, int x, int y) {
+    auto h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+             static_cast<std::uint32_t>(tag) * 83492791u;
+    return (h ^ (h >> 15)) & (kBuckets - 1);
+  }
+  std::vector<int> heads_ = std::vector<int>(kBuckets, -1);
+  std::vector<Entry> entries_;
+  std::vector<Entry> wide_;
+  std::uint64_t present_ = 0;
+};
+
 }  // namespace
 
 // --- the world -------------------------------------------------------------------------------
+//
+// Box2D's own pieces without its world: each collider's shape becomes Box2D shapes (a polygon
+// split into convex pieces, an edge chain into segments) in a body space that turns with the
+// object, and two colliders touch when b2TestOverlap says a piece of one touches a piece of the
+// other, as a world full of sensors would decide. Only colliders whose object has a handler for
+// some tag look for partners, and only among the colliders of the tags they want (binned in a
+// grid every step): a fish's body looks for nothing, its safe area only among players.
 
-struct Physics2D::World final : b2ContactListener, b2ContactFilter {
-  // One collider in the world, with the body that carries its shape.
+struct Physics2D::World {
+  // One collider in the world.
   struct Slot {
     Collider2D* collider = nullptr;
-    b2Body* body = nullptr;           // made at the first step after joining
-    bool built = false;               // fixtures made from builtShape and builtScale
-    ColliderShape builtShape;         // the local shape as of the last rebuild
+    GameObject* object = nullptr;      // the collider's, for good
+    Transform* transform = nullptr;    // the object's
+    std::uint32_t id = 0;              // its joining serial
+    bool built = false;                // pieces made from builtShape and builtScale
+    ColliderShape builtShape;          // the local shape as of the last rebuild
     float builtScale[4] = {1, 0, 0, 1};  // the body-space linear map as of the last rebuild
-    std::string problem;              // what's wrong with builtShape, when something is
-    b2Vec2 position{0, 0};            // the pose last pushed into the body
+    std::string problem;               // what's wrong with builtShape, when something is
+    std::vector<std::unique_ptr<b2Shape>> pieces;  // in body space
+    std::vector<b2AABB> pieceBoxes;    // in world space, as of pieceStamp
+    std::uint32_t pieceStamp = kNever;
+    b2AABB localBox{};                 // around the pieces, body space
+    b2Transform xf{b2Vec2(0, 0), b2Rot(0)};  // the pose as of this step
+    float linear[4] = {1, 0, 0, 1};    // the transform's 2×2 part that angle and scale are from
     float angle = 0;
+    float scale[4] = {1, 0, 0, 1};
+    b2AABB box{};                      // around the pieces as of this step (a little loose)
+    std::string tag;                   // the object's tag as last seen
+    int tagBit = -1;
+    std::uint32_t seenBy = kNever;     // the seekSerial of the last seeker that met it
+    std::uint64_t componentsSeen = ~0ull;  // the object's components version the masks are from
+    std::uint64_t enterMask = 0, stayMask = 0;  // partner tags its object's handlers want
   };
-  // Two colliders whose fixtures touch. A polygon split into triangles, or an edge chain, may
-  // touch through several contacts at once; the pair counts them.
+  // Two touching colliders, the older joining first, and which side hears which call.
   struct Pair {
-    Collider2D* a;
-    Collider2D* b;
-    std::uint32_t idA, idB;
-    int touching;  // touching contacts between them
-    bool began;    // the first contact began during the current step
+    std::uint64_t key;
+    Collider2D* lo;
+    Collider2D* hi;
+    std::uint8_t hears;  // kLoEnter | kHiEnter | kLoStay | kHiStay
   };
+  static constexpr std::uint8_t kLoEnter = 1, kHiEnter = 2, kLoStay = 4, kHiStay = 8;
   struct Callback {
     Ref<Collider2D> a, b;
     std::uint32_t idA, idB;
+    bool toA, toB;
   };
   enum class Call { Enter, Stay };
 
   explicit World(Physics2D& o) : owner(o) {}
 
-  b2World& Box() {
-    if (!world) {
-      world = std::make_unique<b2World>(b2Vec2(0, 0));
-      world->SetContactListener(this);
-      world->SetContactFilter(this);
-      world->SetAllowSleeping(false);
-      world->SetContinuousPhysics(false);
+  int TagBit(std::string_view tag) {
+    for (std::size_t i = 0; i < tagNames.size(); ++i)
+      if (tagNames[i] == tag) return static_cast<int>(i);
+    if (tagNames.size() < kTagBits) {
+      tagNames.emplace_back(tag);
+      return static_cast<int>(tagNames.size() - 1);
     }
-    return *world;
+    return kTagBits - 1;
   }
 
-  // --- step 1: bodies follow their objects ---------------------------------------------------
+  std::uint64_t MaskOf(const TriggerTags& t) {
+    if (t.anyTag) return ~0ull;
+    std::uint64_t m = 0;
+    for (std::string_view tag : t.tags) m |= 1ull << TagBit(tag);
+    return m;
+  }
+
+  // --- step 1: colliders follow their objects --------------------------------------------------
   void Sync() {
+    ++stamp;
+    // Which tags anyone looks for: colliders of other tags need no place in the grid.
+    wantedTags = 0;
+    presentTags = 0;
+    grid.Clear();
+    for (Slot& s : slots) {
+      GameObject& go = *s.object;
+      if (go.componentsVersion() != s.componentsSeen) {
+        s.componentsSeen = go.componentsVersion();
+        s.enterMask = s.stayMask = 0;
+        for (const auto& component : go.components()) {
+          TriggerInterest interest = component->triggerInterest();
+          s.enterMask |= MaskOf(interest.enter);
+          s.stayMask |= MaskOf(interest.stay);
+        }
+      }
+      wantedTags |= s.enterMask | s.stayMask;
+    }
     for (Slot& s : slots) {
       Collider2D& c = *s.collider;
-      shapes::Affine2 m = shapes::Affine2::FromMatrix(c.transform().localToWorldMatrix());
+      GameObject& go = *s.object;
+      shapes::Affine2 m = shapes::Affine2::FromMatrix(s.transform->localToWorldMatrix());
       // The body turns with the object's x axis; the rest of the transform (scale, mirroring,
-      // a parent's skew) goes into the fixtures as the body-space map R(-angle)·M.
-      float angle = (m.a == 0 && m.c == 0) ? 0.0f : std::atan2(m.c, m.a);
-      float cs = std::cos(angle), sn = std::sin(angle);
-      float scale[4] = {cs * m.a + sn * m.c, cs * m.b + sn * m.d, -sn * m.a + cs * m.c, -sn * m.b + cs * m.d};
-      b2Vec2 position(m.tx, m.ty);
-
-      if (!s.body) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position = position;
-        def.angle = angle;
-        def.allowSleep = false;
-        def.awake = true;
-        def.gravityScale = 0;
-        def.fixedRotation = true;
-        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
-        s.body = Box().CreateBody(&def);
-        s.position = position;
-        s.angle = angle;
-      } else if (!(position == s.position) || angle != s.angle) {
-        s.body->SetTransform(position, angle);
-        s.position = position;
-        s.angle = angle;
+      // a parent's skew) goes into the pieces as the body-space map R(-angle)·M.
+      if (m.a != s.linear[0] || m.b != s.linear[1] || m.c != s.linear[2] || m.d != s.linear[3]) {
+        s.linear[0] = m.a, s.linear[1] = m.b, s.linear[2] = m.c, s.linear[3] = m.d;
+        s.angle = (m.a == 0 && m.c == 0) ? 0.0f : std::atan2(m.c, m.a);
+        float cs = std::cos(s.angle), sn = std::sin(s.angle);
+        s.scale[0] = cs * m.a + sn * m.c, s.scale[1] = cs * m.b + sn * m.d;
+        s.scale[2] = -sn * m.a + cs * m.c, s.scale[3] = -sn * m.b + cs * m.d;
+        s.xf.q.Set(s.angle);
       }
+      const float* scale = s.scale;
+      s.xf.p.Set(m.tx, m.ty);
 
-      c.GetShape(scratch);
-      bool shapeChanged = !s.built || !(scratch == s.builtShape);
+      bool shapeChanged = !s.built || !c.ShapeIs(s.builtShape);
+      if (shapeChanged) c.GetShape(scratch);
       bool scaleChanged = false;
       for (int i = 0; i < 4 && !scaleChanged; ++i)
         scaleChanged = std::fabs(scale[i] - s.builtScale[i]) > kScaleTolerance * (1 + std::fabs(scale[i]));
       if (shapeChanged || scaleChanged) Rebuild(s, shapeChanged, scale);
+
+      if (go.tag() != s.tag || s.tagBit < 0) {
+        s.tag = go.tag();
+        s.tagBit = TagBit(s.tag);
+      }
+
+      s.box = Carry(s.xf, s.localBox);
+      if (s.pieces.empty() || !(wantedTags & (1ull << s.tagBit))) continue;
+      // Binned a margin wider, so boxes nearly touching across a cell edge still meet.
+      b2AABB binned = s.box;
+      binned.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
+      binned.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
+      grid.Insert(s.tagBit, static_cast<int>(&s - slots.data()), binned);
+      presentTags |= 1ull << s.tagBit;
     }
+    grid.SetPresent(presentTags);
   }
 
   void Rebuild(Slot& s, bool shapeChanged, const float scale[4]) {
     Collider2D& c = *s.collider;
-    // Pairs that lose their contacts here are held: if the new fixtures still touch, the step
-    // carries the overlap on without a second enter.
-    rebuilding = true;
-    for (b2Fixture* f = s.body->GetFixtureList(); f;) {
-      b2Fixture* next = f->GetNext();
-      s.body->DestroyFixture(f);
-      f = next;
-    }
-    rebuilding = false;
+    s.pieces.clear();
+    s.pieceStamp = kNever;
     s.built = true;
     std::copy(scale, scale + 4, s.builtScale);
     if (shapeChanged) {
@@ -162,46 +299,50 @@ struct Physics2D::World final : b2ContactListener, b2ContactFilter {
     }
     if (!s.problem.empty()) return;
 
-    shapes::Map(scratch, shapes::Affine2{scale[0], scale[1], scale[2], scale[3], 0, 0}, mapped);
-    b2FixtureDef def;
-    def.isSensor = true;
-    def.density = 0;
-    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
-
+    shapes::Map(s.builtShape, shapes::Affine2{scale[0], scale[1], scale[2], scale[3], 0, 0}, mapped);
     switch (mapped.kind) {
       case ColliderShape::Kind::Circle: {
-        if (mapped.radius < kMinSide) return;  // scaled to nothing
-        b2CircleShape circle;
-        circle.m_p.Set(mapped.center.x, mapped.center.y);
-        circle.m_radius = mapped.radius;
-        def.shape = &circle;
-        s.body->CreateFixture(&def);
-        return;
+        if (mapped.radius < kMinSide) break;  // scaled to nothing
+        auto circle = std::make_unique<b2CircleShape>();
+        circle->m_p.Set(mapped.center.x, mapped.center.y);
+        circle->m_radius = mapped.radius;
+        s.pieces.push_back(std::move(circle));
+        break;
       }
       case ColliderShape::Kind::Polygon: {
         ToBox2D(mapped.points);
         if (shapes::IsConvex(mapped.points) && UsablePiece(verts)) {
-          AddPolygon(*s.body, def);
-          return;
+          AddPolygon(s);
+          break;
         }
-        pieces.clear();
-        shapes::Triangulate(mapped.points, pieces);
-        for (const shapes::Triangle& t : pieces) {
+        triangles.clear();
+        shapes::Triangulate(mapped.points, triangles);
+        for (const shapes::Triangle& t : triangles) {
           ToBox2D({t[0], t[1], t[2]});
-          if (UsablePiece(verts)) AddPolygon(*s.body, def);
+          if (UsablePiece(verts)) AddPolygon(s);
         }
-        return;
+        break;
       }
       case ColliderShape::Kind::Edges:
         for (std::size_t i = 0; i + 1 < mapped.points.size(); ++i) {
           Vector2 p = mapped.points[i], q = mapped.points[i + 1];
           if ((q - p).SqrMagnitude() < kMinSide * kMinSide) continue;
-          b2EdgeShape edge;
-          edge.SetTwoSided(b2Vec2(p.x, p.y), b2Vec2(q.x, q.y));
-          def.shape = &edge;
-          s.body->CreateFixture(&def);
+          auto edge = std::make_unique<b2EdgeShape>();
+          edge->SetTwoSided(b2Vec2(p.x, p.y), b2Vec2(q.x, q.y));
+          s.pieces.push_back(std::move(edge));
         }
-        return;
+        break;
+    }
+    b2Transform identity;
+    identity.SetIdentity();
+    for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+      b2AABB box;
+      s.pieces[i]->ComputeAABB(&box, identity, 0);
+      if (i == 0) {
+        s.localBox = box;
+      } else {
+        s.localBox.Combine(box);
+      }
     }
   }
 
@@ -210,11 +351,10 @@ struct Physics2D::World final : b2ContactListener, b2ContactFilter {
     for (Vector2 p : points) verts.emplace_back(p.x, p.y);
   }
 
-  void AddPolygon(b2Body& body, b2FixtureDef& def) {
-    b2PolygonShape polygon;
-    polygon.Set(verts.data(), static_cast<int32>(verts.size()));
-    def.shape = &polygon;
-    body.CreateFixture(&def);
+  void AddPolygon(Slot& s) {
+    auto polygon = std::make_unique<b2PolygonShape>();
+    polygon->Set(verts.data(), static_cast<int32>(verts.size()));
+    s.pieces.push_back(std::move(polygon));
   }
 
   static std::string Describe(const Collider2D& c, const std::string& problem) {
@@ -228,53 +368,87 @@ struct Physics2D::World final : b2ContactListener, b2ContactFilter {
     return s.str();
   }
 
-  // --- contacts, as Box2D reports them during the step (and when fixtures go) -------------------
-  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-    return &ColliderOf(a)->gameObject() != &ColliderOf(b)->gameObject();
-  }
-
-  void BeginContact(b2Contact* contact) override {
-    Collider2D* a = ColliderOf(contact->GetFixtureA());
-    Collider2D* b = ColliderOf(contact->GetFixtureB());
-    auto [it, added] = pairIndex.try_emplace(PairKey(a->joinId_, b->joinId_), pairs.size());
-    if (added) {
-      pairs.push_back(Pair{a, b, a->joinId_, b->joinId_, 1, true});
-    } else {
-      ++pairs[it->second].touching;
+  // --- step 2: who touches whom ------------------------------------------------------------------
+  const std::vector<b2AABB>& PieceBoxes(Slot& s) {
+    if (s.pieceStamp != stamp) {
+      s.pieceStamp = stamp;
+      s.pieceBoxes.resize(s.pieces.size());
+      for (std::size_t i = 0; i < s.pieces.size(); ++i) s.pieces[i]->ComputeAABB(&s.pieceBoxes[i], s.xf, 0);
     }
+    return s.pieceBoxes;
   }
 
-  void EndContact(b2Contact* contact) override {
-    Collider2D* a = ColliderOf(contact->GetFixtureA());
-    Collider2D* b = ColliderOf(contact->GetFixtureB());
-    auto it = pairIndex.find(PairKey(a->joinId_, b->joinId_));
-    if (it == pairIndex.end()) return;
-    if (--pairs[it->second].touching <= 0 && !rebuilding) ErasePair(it->second);
+  // Two segments never meet (an edge has no inside), as in a Box2D world.
+  static bool CanMeet(const b2Shape& p, const b2Shape& q) {
+    return p.GetType() != b2Shape::e_edge || q.GetType() != b2Shape::e_edge;
   }
 
-  void ErasePair(std::size_t i) {
-    pairIndex.erase(PairKey(pairs[i].idA, pairs[i].idB));
-    if (i + 1 != pairs.size()) {
-      pairs[i] = pairs.back();
-      pairIndex[PairKey(pairs[i].idA, pairs[i].idB)] = i;
+  bool Touching(Slot& a, Slot& b) {
+    if (a.pieces.size() == 1 && b.pieces.size() == 1)
+      return CanMeet(*a.pieces[0], *b.pieces[0]) &&
+             b2TestOverlap(a.pieces[0].get(), 0, b.pieces[0].get(), 0, a.xf, b.xf);
+    // Several pieces: only those near the other side go to the exact test.
+    const std::vector<b2AABB>& boxesA = PieceBoxes(a);
+    const std::vector<b2AABB>& boxesB = PieceBoxes(b);
+    for (std::size_t i = 0; i < a.pieces.size(); ++i) {
+      if (!BoxesMeet(boxesA[i], b.box)) continue;
+      for (std::size_t j = 0; j < b.pieces.size(); ++j)
+        if (BoxesMeet(boxesA[i], boxesB[j]) && CanMeet(*a.pieces[i], *b.pieces[j]) && b2TestOverlap(a.pieces[i].get(), 0, b.pieces[j].get(), 0, a.xf, b.xf))
+          return true;
     }
-    pairs.pop_back();
+    return false;
+  }
+
+  // Seeker q meets o (a collider of a tag it wants, in a cell its box covers).
+  void Consider(Slot& q, Slot& o) {
+    if (o.seenBy == seekSerial) return;  // met already through another cell
+    o.seenBy = seekSerial;
+    if (o.object == q.object) return;
+    if (!BoxesMeet(q.box, o.box)) return;
+    const std::uint64_t qBit = 1ull << q.tagBit;
+    // When both sides look for each other, the older one records the pair.
+    if (((o.enterMask | o.stayMask) & qBit) && o.id < q.id) return;
+    if (!Touching(q, o)) return;
+    const std::uint64_t oBit = 1ull << o.tagBit;
+    bool qLow = q.id < o.id;
+    std::uint8_t hears = 0;
+    if (q.enterMask & oBit) hears |= qLow ? kLoEnter : kHiEnter;
+    if (q.stayMask & oBit) hears |= qLow ? kLoStay : kHiStay;
+    if (o.enterMask & qBit) hears |= qLow ? kHiEnter : kLoEnter;
+    if (o.stayMask & qBit) hears |= qLow ? kHiStay : kLoStay;
+    found_.push_back(Pair{PairKey(q.id, o.id), qLow ? q.collider : o.collider, qLow ? o.collider : q.collider, hears});
+  }
+
+  void FindPairs() {
+    found_.clear();
+    for (Slot& s : slots) {
+      std::uint64_t wants = (s.enterMask | s.stayMask) & presentTags;
+      if (s.pieces.empty() || !wants) continue;
+      ++seekSerial;
+      grid.Near(wants, s.box, [&](int other) { Consider(s, slots[static_cast<std::size_t>(other)]); });
+    }
+    std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   }
 
   // --- step 3: who gets told what -------------------------------------------------------------
+  // Pairs new since the last step enter, the others stay; both lists in order of the pairs'
+  // joining serials, so what one pair's callback does (a bite, a draw from the random stream)
+  // never depends on which other pairs exist.
   void Collect() {
     enters.clear();
     stays.clear();
-    for (std::size_t i = 0; i < pairs.size();) {
-      Pair& p = pairs[i];
-      if (p.touching <= 0) {  // held through a rebuild, and the new fixtures don't touch
-        ErasePair(i);
-        continue;
-      }
-      (p.began ? enters : stays).push_back(Callback{p.a, p.b, p.idA, p.idB});
-      p.began = false;
-      ++i;
+    std::size_t p = 0;
+    for (const Pair& pair : found_) {
+      while (p < touching.size() && touching[p] < pair.key) ++p;
+      bool stayed = p < touching.size() && touching[p] == pair.key;
+      std::uint8_t lo = stayed ? kLoStay : kLoEnter, hi = stayed ? kHiStay : kHiEnter;
+      if (!(pair.hears & (lo | hi))) continue;
+      (stayed ? stays : enters)
+          .push_back(Callback{pair.lo, pair.hi, pair.lo->joinId_, pair.hi->joinId_, (pair.hears & lo) != 0,
+                              (pair.hears & hi) != 0});
     }
+    touching.clear();
+    for (const Pair& pair : found_) touching.push_back(pair.key);
   }
 
   // Still in this world under the same joining, on an object that is still around.
@@ -286,8 +460,8 @@ struct Physics2D::World final : b2ContactListener, b2ContactFilter {
 
   void Dispatch(const std::vector<Callback>& list, Call call) {
     for (const Callback& cb : list) {
-      Deliver(cb.a, cb.idA, cb.b, cb.idB, call);
-      Deliver(cb.b, cb.idB, cb.a, cb.idA, call);
+      if (cb.toA) Deliver(cb.a, cb.idA, cb.b, cb.idB, call);
+      if (cb.toB) Deliver(cb.b, cb.idB, cb.a, cb.idA, call);
     }
   }
 
@@ -320,18 +494,24 @@ struct Physics2D::World final : b2ContactListener, b2ContactFilter {
     c.slot_ = static_cast<int>(slots.size());
     slots.push_back(Slot{});
     slots.back().collider = &c;
+    slots.back().object = &c.gameObject();
+    slots.back().transform = &c.transform();
+    slots.back().id = c.joinId_;
   }
 
+  // Its pairs end silently; no callbacks follow.
   void Remove(Collider2D& c) {
     if (c.physics_ != &owner) return;
     std::size_t i = static_cast<std::size_t>(c.slot_);
-    // Destroying the body ends its contacts (EndContact drops the pairs); no callbacks follow.
-    if (slots[i].body) world->DestroyBody(slots[i].body);
+    std::uint32_t id = c.joinId_;
     if (i + 1 != slots.size()) {
       slots[i] = std::move(slots.back());
       slots[i].collider->slot_ = static_cast<int>(i);
     }
     slots.pop_back();
+    std::erase_if(touching, [id](std::uint64_t key) {
+      return static_cast<std::uint32_t>(key >> 32) == id || static_cast<std::uint32_t>(key) == id;
+    });
     Detach(c);
   }
 
@@ -344,11 +524,11 @@ struct Physics2D::World final : b2ContactListener, b2ContactFilter {
   void Clear() {
     for (Slot& s : slots) Detach(*s.collider);
     slots.clear();
-    pairs.clear();
-    pairIndex.clear();
+    touching.clear();
+    found_.clear();
     enters.clear();
     stays.clear();
-    world.reset();
+    grid.Clear();
   }
 
   // Colliders in the world, oldest joining first, leaving out those marked for destruction.
@@ -362,16 +542,20 @@ struct Physics2D::World final : b2ContactListener, b2ContactFilter {
   }
 
   Physics2D& owner;
-  std::unique_ptr<b2World> world;  // made on first use; dropped at shutdown
   std::vector<Slot> slots;
-  std::vector<Pair> pairs;
-  std::unordered_map<std::uint64_t, std::size_t> pairIndex;
+  std::vector<std::string> tagNames;  // bit i is tagNames[i]
+  Grid grid;                     // this step's colliders of wanted tags
+  std::uint64_t wantedTags = 0;  // tags someone looks for, as of this step
+  std::uint64_t presentTags = 0;  // wanted tags some collider has, as of this step
+  std::vector<std::uint64_t> touching;  // pairs touching as of the last step, sorted
+  std::vector<Pair> found_;             // this step's, sorted
   std::uint32_t nextId = 1;
-  bool rebuilding = false;
+  std::uint32_t stamp = 0;
+  std::uint32_t seekSerial = 0;  // one per seeker per step
   std::vector<Callback> enters, stays;
   // Scratch space reused across steps.
   ColliderShape scratch, mapped;
-  std::vector<shapes::Triangle> pieces;
+  std::vector<shapes::Triangle> triangles;
   std::vector<b2Vec2> verts;
 };
 
@@ -388,11 +572,11 @@ Physics2D::~Physics2D() { world_->Clear(); }
 
 void Physics2D::FixedStep(float /*fixedDeltaTime*/) {
   World& w = *world_;
-  if (w.slots.empty() && w.pairs.empty()) return;
-  // 1. Bodies take their objects' poses; new colliders get bodies, changed shapes new fixtures.
+  if (w.slots.empty() && w.touching.empty()) return;
+  // 1. Colliders take their objects' poses; changed shapes get new pieces.
   w.Sync();
-  // 2. Step: contacts begin and end (recorded by the listener, nobody is called yet).
-  w.Box().Step(kContactsOnly, kVelocityIterations, kPositionIterations);
+  // 2. The pairs some handler wants that touch now (nobody is called yet).
+  w.FindPairs();
   // 3. Enter for pairs that began, then stay for pairs that were already touching.
   w.Collect();
   w.Dispatch(w.enters, World::Call::Enter);
@@ -408,7 +592,7 @@ void Physics2D::Add(Collider2D& collider) { world_->Add(collider); }
 void Physics2D::Remove(Collider2D& collider) { world_->Remove(collider); }
 
 int Physics2D::colliderCount() const { return static_cast<int>(world_->slots.size()); }
-int Physics2D::touchingPairCount() const { return static_cast<int>(world_->pairs.size()); }
+int Physics2D::touchingPairCount() const { return static_cast<int>(world_->touching.size()); }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point) const {
   ColliderShape shape;

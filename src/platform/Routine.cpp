@@ -76,6 +76,8 @@ struct RoutineScheduler::Impl {
   }
 
   void StopWhere(const std::function<bool(const RoutineState&)>& pred) {
+    // Most objects leaving have nothing running: look before copying the list.
+    if (std::none_of(routines.begin(), routines.end(), [&](const auto& s) { return !s->done && pred(*s); })) return;
     auto snapshot = routines;
     for (auto& s : snapshot) {
       if (s->done || !pred(*s)) continue;

@@ -34,7 +34,10 @@ std::uint64_t g_nextVersion = 0;  // shared by every transform, so a version is 
 
 void Transform::UpdateLocal() const {
   if (!localDirty_) return;
-  localRotation_ = Quaternion::Euler(localEuler_);
+  if (rotationDirty_) {  // a move alone keeps the rotation
+    localRotation_ = Quaternion::Euler(localEuler_);
+    rotationDirty_ = false;
+  }
   local_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   localDirty_ = false;
   worldValid_ = false;
@@ -178,6 +181,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 void Transform::DeclareFields(FieldVisitor& f) {
   localDirty_ = true;  // a loader may write the fields
+  rotationDirty_ = true;
   f.Field("position", localPosition_);
   f.Field("rotation", localEuler_);
   f.Field("scale", localScale_);

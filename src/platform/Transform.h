@@ -37,6 +37,7 @@ class Transform final : public ComponentOf<Transform> {
   void SetLocalEulerAngles(Vector3 e) {
     localEuler_ = e;
     localDirty_ = true;
+    rotationDirty_ = true;
   }
   // The angles exactly as last set, not wrapped (a spin tweened to 720 reads 720).
   Vector3 localEulerAnglesRaw() const { return localEuler_; }
@@ -94,6 +95,7 @@ class Transform final : public ComponentOf<Transform> {
 
   // The cache (see the top of this file).
   mutable bool localDirty_ = true;    // the local values changed since local_ was made
+  mutable bool rotationDirty_ = true;  // the angles changed since localRotation_ was made
   mutable bool worldValid_ = false;   // world_ and friends match local_ and cachedParent_
   mutable Quaternion localRotation_;  // Euler(localEuler_)
   mutable Matrix4x4 local_;           // TRS of the local values

@@ -28,6 +28,8 @@ void Vibrate(EVibrationType type) { CustomVibration::Do(type); }
 
 MURKWELL_REGISTER_COMPONENT(PlayerEatControl);
 
+TriggerInterest PlayerEatControl::triggerInterest() const { return TriggerInterest::OnEnter({TagName::FISH, TagName::ITEM}); }
+
 void PlayerEatControl::OnTriggerEnter2D(Collider2D& other) {
   if (!_player || _player->IsStun) return;
   PlayerController& player = *_player;

@@ -19,6 +19,8 @@ class PlayerEatControl : public ComponentOf<PlayerEatControl> {
   Ref<PlayerController> _player;  // object data
 
   void OnTriggerEnter2D(Collider2D& other) override;
+
+  TriggerInterest triggerInterest() const override;  // fish and items
   void DeclareFields(FieldVisitor& f) override;
 
  private:

@@ -12,6 +12,8 @@ namespace murkwell {
 
 MURKWELL_REGISTER_COMPONENT(PlayerInhaleController);
 
+TriggerInterest PlayerInhaleController::triggerInterest() const { return TriggerInterest::OnStay({TagName::FISH}); }
+
 void PlayerInhaleController::OnTriggerStay2D(Collider2D& other) {
   GameObject& object = other.gameObject();
   bool pulled = false;

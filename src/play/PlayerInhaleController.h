@@ -15,6 +15,8 @@ class PlayerInhaleController : public ComponentOf<PlayerInhaleController> {
   static constexpr float kPullSpeed = 7.5f;
 
   void OnTriggerStay2D(Collider2D& other) override;
+
+  TriggerInterest triggerInterest() const override;  // fish, while they stay in the area
 };
 
 }  // namespace murkwell

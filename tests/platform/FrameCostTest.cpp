@@ -45,6 +45,13 @@ struct Change {
   std::function<void(Transform& top, Transform& middle, Transform& leaf, Transform& other)> apply;
 };
 
+// Hears its object's trigger enters (a pair counts when someone listens to it).
+class EnterListener : public ComponentOf<EnterListener> {
+ public:
+  static constexpr const char* kTypeName = "FrameCostEnterListener";
+  void OnTriggerEnter2D(Collider2D&) override {}
+};
+
 }  // namespace
 
 TEST(CachedTransform, AGrandchildFollowsEveryKindOfChangeAboveIt) {
@@ -121,6 +128,7 @@ TEST(FrameProfile, CountsFramesPairsAndObjectsAndSumsItsPhases) {
   Harness h(0.02f);  // one fixed step a frame
   GameObject& a = h.Create("a");
   a.AddComponent<CircleCollider2D>().radius = 1;
+  a.AddComponent<EnterListener>();
   GameObject& b = h.Create("b");
   b.AddComponent<CircleCollider2D>().radius = 1;
   b.transform().SetLocalPosition({0.5f, 0, 0});

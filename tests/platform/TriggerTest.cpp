@@ -457,3 +457,175 @@ TEST(TriggerTest, CopiesOfATemplateHaveTheirOwnAreas) {
   EXPECT_EQ(original->GetComponent<Collider2D>()->attachedObject(), nullptr);
   EXPECT_EQ(Physics2D::For(h.engine()).colliderCount(), 3);
 }
+
+namespace {
+
+// Writes "receiver<other" for every call of one kind into a log shared by all its objects.
+class CallLog : public ComponentOf<CallLog> {
+ public:
+  static constexpr const char* kTypeName = "TriggerTestCallLog";
+  std::vector<std::string>* log = nullptr;
+  bool stays = false;  // log stays instead of enters
+  void OnTriggerEnter2D(Collider2D& other) override {
+    if (!stays) log->push_back(name() + "<" + other.name());
+  }
+  void OnTriggerStay2D(Collider2D& other) override {
+    if (stays) log->push_back(name() + "<" + other.name());
+  }
+};
+
+// Hears the enters of partners tagged "Fish" only.
+class FishWatcher : public ComponentOf<FishWatcher> {
+ public:
+  static constexpr const char* kTypeName = "TriggerTestFishWatcher";
+  std::vector<std::string> enters;
+  TriggerInterest triggerInterest() const override { return TriggerInterest::OnEnter({"Fish"}); }
+  void OnTriggerEnter2D(Collider2D& other) override { enters.push_back(other.name()); }
+};
+
+// Handles stays and nothing else.
+class StayOnly : public ComponentOf<StayOnly> {
+ public:
+  static constexpr const char* kTypeName = "TriggerTestStayOnly";
+  int stays = 0;
+  void OnTriggerStay2D(Collider2D&) override { ++stays; }
+};
+
+GameObject& Area(Harness& h, const std::string& name, Vector2 at, float radius) {
+  GameObject& go = h.Create(name);
+  go.AddComponent<CircleCollider2D>().radius = radius;
+  go.transform().SetLocalPosition(at);
+  return go;
+}
+
+}  // namespace
+
+TEST(TriggerTest, CallsWithinAStepGoInJoiningOrderWhateverElseTouches) {
+  // "hub" joins first and touches a, b, c; "x" touches only b. Which extras exist, and where
+  // they sit, must not change the order in which the hub's own pairs are told.
+  struct Case {
+    const char* name;
+    bool withX;
+    Vector2 cAt;
+  };
+  for (const Case& c : {Case{"plain", false, {0, -0.8f}}, Case{"with x", true, {0, -0.8f}},
+                        Case{"c placed first in space", true, {-0.8f, 0}}}) {
+    for (bool stays : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (stays ? ", stays" : ", enters"));
+      Harness h;
+      std::vector<std::string> log;
+      auto logged = [&](GameObject& go) -> GameObject& {
+        auto& l = go.AddComponent<CallLog>();
+        l.log = &log;
+        l.stays = stays;
+        return go;
+      };
+      logged(Area(h, "hub", {0, 0}, 0.5f));
+      logged(Area(h, "a", {0.8f, 0}, 0.5f));
+      logged(Area(h, "b", {0, 0.8f}, 0.5f));
+      logged(Area(h, "c", c.cAt, 0.5f));
+      if (c.withX) logged(Area(h, "x", {0, 1.6f}, 0.5f));
+      h.Step(5);
+      Physics2D& physics = Physics2D::For(h.engine());
+      if (stays) {
+        log.clear();
+        physics.FixedStep(0.02f);
+      }
+      std::vector<std::string> expected = {"hub<a", "a<hub", "hub<b", "b<hub", "hub<c", "c<hub"};
+      if (c.withX) expected.insert(expected.end(), {"b<x", "x<b"});
+      EXPECT_EQ(log, expected);
+    }
+  }
+}
+
+TEST(TriggerTest, OnlyPairsAHandlerWantsAreMadeAndOnlyItsSideIsTold) {
+  Harness h;
+  GameObject& watcher = Area(h, "watcher", {0, 0}, 0.5f);
+  FishWatcher& watch = watcher.AddComponent<FishWatcher>();
+  GameObject& fish = Area(h, "fish", {0.6f, 0}, 0.5f);
+  fish.SetTag("Fish");
+  GameObject& rock = Area(h, "rock", {-0.6f, 0}, 0.5f);  // untagged, hears everything
+  rock.AddComponent<TriggerProbe>();
+  GameObject& plain = Area(h, "plain", {0, 0.9f}, 0.5f);  // untagged, handles nothing
+  GameObject& lone = Area(h, "lone", {0, 1.8f}, 0.5f);    // touches only plain
+  Physics2D& physics = Physics2D::For(h.engine());
+
+  h.Step(5);
+  EXPECT_EQ(watch.enters, std::vector<std::string>{"fish"});
+  EXPECT_EQ(Probe(rock).enters, std::vector<std::string>{"watcher"});  // rock wants all; watcher not told
+  // watcher-fish and rock-watcher; plain-lone and plain-watcher have nobody listening.
+  EXPECT_EQ(physics.touchingPairCount(), 2);
+
+  // A listener that comes later hears its partners enter at the next step.
+  StayOnly& stay = lone.AddComponent<StayOnly>();
+  h.Step(10);
+  EXPECT_GT(stay.stays, 0);
+  EXPECT_EQ(physics.touchingPairCount(), 3);
+
+  // A tag that changes is read again: the plain area is now something the watcher wants.
+  plain.SetTag("Fish");
+  h.Step(10);
+  EXPECT_EQ(watch.enters, (std::vector<std::string>{"fish", "plain"}));
+
+  // Leaving the world takes the pairs with it.
+  fish.SetActive(false);
+  plain.SetActive(false);
+  h.Step();
+  EXPECT_EQ(physics.touchingPairCount(), 1);
+}
+
+TEST(TriggerTest, AClassHearsOnlyTheCallsItHandles) {
+  Harness h;
+  GameObject& a = Area(h, "a", {0, 0}, 0.5f);
+  StayOnly& stay = a.AddComponent<StayOnly>();
+  GameObject& b = Area(h, "b", {0.6f, 0}, 0.5f);
+  std::vector<std::string> log;
+  b.AddComponent<CallLog>().log = &log;  // logs enters
+  h.Step(5);
+  EXPECT_GT(stay.stays, 0);
+  EXPECT_EQ(log, std::vector<std::string>{"b<a"});
+  EXPECT_TRUE(stay.triggerInterest().enter.tags.empty() && !stay.triggerInterest().enter.anyTag);
+  EXPECT_TRUE(stay.triggerInterest().stay.anyTag);
+  EXPECT_FALSE(a.GetComponent<CircleCollider2D>()->triggerInterest().enter.anyTag);
+  EXPECT_TRUE(Probe(Circle(h, "p", {9, 9}, 0.1f)).triggerInterest().enter.anyTag);
+}
+
+TEST(TriggerTest, AShapeIsKnownUnchangedUntilAnyOfItsFieldsChanges) {
+  Harness h;
+  GameObject& go = h.Create("shapes");
+  auto& box = go.AddComponent<BoxCollider2D>();
+  auto& circle = go.AddComponent<CircleCollider2D>();
+  auto& polygon = go.AddComponent<PolygonCollider2D>();
+  auto& edge = go.AddComponent<EdgeCollider2D>();
+  struct Case {
+    const char* name;
+    Collider2D* collider;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"box size", &box, [&] { box.size.y += 0.5f; }},
+      {"box offset", &box, [&] { box.offset.x += 0.5f; }},
+      {"circle radius", &circle, [&] { circle.radius *= 2; }},
+      {"circle offset", &circle, [&] { circle.offset.y -= 1; }},
+      {"polygon point", &polygon, [&] { polygon.points[2].x += 0.1f; }},
+      {"polygon point added", &polygon, [&] { polygon.points.push_back({0, 2}); }},
+      {"edge offset", &edge, [&] { edge.offset.x = 3; }},
+      {"edge point dropped", &edge, [&] { edge.points.pop_back(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColliderShape before;
+    c.collider->GetShape(before);
+    EXPECT_TRUE(c.collider->ShapeIs(before));
+    c.change();
+    EXPECT_FALSE(c.collider->ShapeIs(before));
+    ColliderShape after;
+    c.collider->GetShape(after);
+    EXPECT_TRUE(c.collider->ShapeIs(after));
+  }
+  ColliderShape boxShape, circleShape;
+  box.GetShape(boxShape);
+  circle.GetShape(circleShape);
+  EXPECT_FALSE(circle.ShapeIs(boxShape));
+  EXPECT_FALSE(polygon.ShapeIs(circleShape));
+}

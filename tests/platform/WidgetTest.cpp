@@ -158,6 +158,33 @@ TEST_F(WidgetTest, PanelAndParentAlphaMultiplyIntoTheDrawnColour) {
   EXPECT_EQ(h.renderer()->drawCount(), 0) << "a panel faded out draws nothing of its subtree";
 }
 
+TEST_F(WidgetTest, InheritedAlphaFollowsChangesAboveAfterTheFirstFrame) {
+  GameObject& a = h.Create("A");
+  a.AddComponent<Panel>().alpha = 0.5f;
+  GameObject& b = h.Create("B");
+  auto& bBack = b.AddComponent<ColorRect>();
+  bBack.color.a = 0.25f;
+  auto& item = Make<ColorRect>("Item", &a.transform());
+  item.color.a = 0.8f;
+  auto alpha = [&] {
+    h.Step();
+    const DrawnItem* d = Drawn("Item");
+    return d ? d->color.a : -1.0f;
+  };
+  ASSERT_FLOAT_EQ(alpha(), 0.4f);
+
+  item.transform().SetParent(&b.transform());
+  EXPECT_FLOAT_EQ(alpha(), 0.2f) << "moved under another parent";
+  Panel& added = b.AddComponent<Panel>();
+  added.alpha = 0.5f;
+  EXPECT_FLOAT_EQ(alpha(), 0.1f) << "a panel added above";
+  EXPECT_EQ(item.panel(), &added);
+  Destroy(added);
+  h.Step();  // gone at the end of the frame
+  EXPECT_FLOAT_EQ(alpha(), 0.2f) << "that panel destroyed";
+  EXPECT_EQ(item.panel(), nullptr);
+}
+
 TEST_F(WidgetTest, PanelDepthOrdersBeforeWidgetDepth) {
   GameObject& low = h.Create("Low");
   low.AddComponent<Panel>().depth = 1;

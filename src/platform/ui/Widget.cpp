@@ -22,6 +22,39 @@ float AlphaAbove(const GameObject& object) {
   return a;
 }
 
+void AlphaSources::Check(const GameObject& object) {
+  std::size_t i = 0;
+  const GameObject* o = &object;
+  for (; o && i < links_.size(); o = o->parent(), ++i)
+    if (links_[i].object != o || links_[i].version != o->componentsVersion()) break;
+  if (!o && i == links_.size()) return;
+  links_.clear();
+  for (o = &object; o; o = o->parent())
+    links_.push_back(Link{o, o->componentsVersion(), o->GetComponent<Widget>(), o->GetComponent<Panel>()});
+}
+
+float AlphaSources::Above(const GameObject& object) {
+  Check(object);
+  float a = 1;
+  for (std::size_t i = 1; i < links_.size(); ++i) {
+    if (links_[i].widget) a *= links_[i].widget->color.a;
+    if (links_[i].panel) a *= links_[i].panel->alpha;
+  }
+  return a;
+}
+
+Panel* AlphaSources::OwnPanel(const GameObject& object) {
+  Check(object);
+  return links_[0].panel;
+}
+
+Panel* AlphaSources::NearestPanel(const GameObject& object) {
+  Check(object);
+  for (const Link& link : links_)
+    if (link.panel) return link.panel;
+  return nullptr;
+}
+
 void Widget::WorldCorners(Vector3 corners[4]) const {
   Rect r = localRect();
   Matrix4x4 toWorld = transform().localToWorldMatrix();
@@ -32,8 +65,8 @@ void Widget::WorldCorners(Vector3 corners[4]) const {
 }
 
 float Widget::finalAlpha() const {
-  float a = color.a * AlphaAbove(gameObject());
-  if (auto* own = gameObject().GetComponent<Panel>()) a *= own->alpha;
+  float a = color.a * sources_.Above(gameObject());
+  if (Panel* own = sources_.OwnPanel(gameObject())) a *= own->alpha;
   return a;
 }
 
@@ -41,7 +74,7 @@ Color Widget::drawColor() const {
   return {color.r * tint.r, color.g * tint.g, color.b * tint.b, finalAlpha() * tint.a};
 }
 
-Panel* Widget::panel() const { return gameObject().GetComponentInParent<Panel>(); }
+Panel* Widget::panel() const { return sources_.NearestPanel(gameObject()); }
 
 int Widget::drawOrder() const {
   Panel* p = panel();

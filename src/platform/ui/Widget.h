@@ -19,6 +19,7 @@
 // Clipping. Inside a panel that clips (Panel.h), only the part within the clip rectangle shows.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -28,6 +29,27 @@
 namespace murkwell {
 
 class Panel;
+class Widget;
+
+// The widgets and panels on an object and its ancestors, found once and kept while no object on
+// the way up changes parent or components (checked by walking up, without looking anything up).
+class AlphaSources {
+ public:
+  // The product of the alphas of the widgets and panels on the object's ancestors.
+  float Above(const GameObject& object);
+  Panel* OwnPanel(const GameObject& object);      // the panel on the object itself
+  Panel* NearestPanel(const GameObject& object);  // on the object itself or the nearest above
+
+ private:
+  struct Link {
+    const GameObject* object;
+    std::uint64_t version;  // its componentsVersion when the link was made
+    Widget* widget;
+    Panel* panel;
+  };
+  void Check(const GameObject& object);
+  std::vector<Link> links_;  // the object itself, its parent, ... up to the root
+};
 
 class Widget : public Component, public DrawSource {
  public:
@@ -75,6 +97,9 @@ class Widget : public Component, public DrawSource {
   virtual void AddDraws(DrawList& out, const DrawItem& base) = 0;
   // `base` moved by an offset in the widget's own units.
   static DrawItem Shifted(const DrawItem& base, Vector2 offset);
+
+ private:
+  mutable AlphaSources sources_;
 };
 
 // The product of the alphas of the widgets and panels on the ancestors of `object` (not the
