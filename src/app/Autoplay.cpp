@@ -72,6 +72,10 @@ std::string AutoplayResult::ToJson() const {
   }
   if (hasClock) j["clock_left"] = std::round(std::max(0.0, clockLeft) * 100) / 100;
   j["power_ups"] = {{"stun", stunUsed}, {"fury", furyUsed}, {"shield", shieldUsed}};
+  if (hasBoss) {
+    j["boss_lives"] = bossLives;
+    j["boss_lives_taken"] = bossLivesTaken;
+  }
   return j.dump();
 }
 
@@ -279,6 +283,11 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
       bool hunting = false;
       float preyDistance = 0;
       Vector2 dir = ChooseDirection(manager, player, hunting, preyDistance);
+      if (std::optional<Vector2> fight = BossPlan(manager, player)) {
+        dir = *fight;
+        hunting = false;
+      }
+      dir = AroundMines(player, dir);
       fingerAt_ = FingerHome();
       fingerTarget_ = fingerAt_ + dir * kSwipePixels;
       Input::PushFingerDown(kFinger, fingerAt_);
@@ -301,6 +310,11 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
       // One drag sets the lead point ahead in the chosen direction; then the finger holds still.
       fingerAt_ = fingerTarget_;
       Input::PushFingerMove(kFinger, fingerAt_);
+      if (dashAfterSwipe_) {
+        Input::PushKey(Key::Space, true);
+        Input::PushKey(Key::Space, false);
+        dashAfterSwipe_ = false;
+      }
       touch_ = Touch::Steering;
       replanIn_ = kReplanFrames;
       return;

@@ -20,6 +20,7 @@
 #include "platform/Transform.h"
 #include "platform/Tween.h"
 #include "platform/TypeRegistry.h"
+#include "platform/data/AuthoredChecks.h"
 #include "platform/render/SpriteRenderer.h"
 #include "services/SoundManager.h"
 
@@ -46,6 +47,13 @@ GameObject* FindPlayerObject() { return GameObject::FindWithTag(TagName::PLAYER)
 }  // namespace
 
 MURKWELL_REGISTER_COMPONENT(BossController);
+
+// Without these the fight could never be won: no tail to bite, no mines to stun it, no mushrooms.
+MURKWELL_REGISTER_AUTHORED_CHECK(BossController, [](const AuthoredObject& o, std::size_t i) {
+  if (auto fault = o.RequireRef(i, "Tail", "a boss needs its tail (a TailController)")) return fault;
+  if (auto fault = o.RequireRef(i, "SpawnBoom", "a boss needs its mine spawner (a SpawnStarFish)")) return fault;
+  return o.RequireRef(i, "MushRoomItem", "a boss needs its mushroom template (an Item)");
+});
 
 void BossController::DeclareFields(FieldVisitor& f) {
   Fish::DeclareFields(f);
