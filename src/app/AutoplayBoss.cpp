@@ -147,6 +147,14 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
     Vector2 heading;
     if (along > 0.8f && off.Magnitude() < 1.5f) {
       heading = n - off * 0.6f;  // on the line past the mine: straight on
+      // A wall ahead: slide along it towards the open water rather than into the corner.
+      const Vector2 ahead = me + n * 2.5f;
+      if ((Inside(manager, ahead, 1.0f) - ahead).Magnitude() > 0.3f) {
+        const Vector2 middle{manager.MiddlePoint, 0.5f * (manager.GetLimitVerticalForFish().x + manager.GetLimitVerticalForFish().y)};
+        Vector2 side{-n.y, n.x};
+        if (side.x * (middle.x - me.x) + side.y * (middle.y - me.y) < 0) side = side * -1.0f;
+        heading = side + n * 0.2f;
+      }
     } else {
       heading = Unit(Inside(manager, m + n * kLureBeyond, 1.0f) - me);
     }
