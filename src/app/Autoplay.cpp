@@ -33,6 +33,7 @@ constexpr float kThreatRadius = 5.5f;  // bigger fish closer than this are run f
 constexpr float kPufferCost = 4.0f;     // a puffer counts as prey this many times as far away
 constexpr float kPanicRadius = 2.2f;   // closer than this: dash away
 constexpr float kWallMargin = 1.5f;
+constexpr float kBossDragPixels = 2.5f;  // finger travel per frame while fighting a boss
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
@@ -108,6 +109,7 @@ void Autoplay::BeginFrame() {
   PlayerController* player = manager->Player();
   if (!player) return;
   if (manager->IsPlayingGame) playSeconds_ += Time::deltaTime();
+  ReadBoss();
   if (std::getenv("MURKWELL_BOT_DEBUG") && frame_ % 60 == 0)
     std::fprintf(stderr, "bot frame %d playing %d end %d scale %.2f player %.2f,%.2f\n", frame_, manager->IsPlayingGame,
                  manager->IsGameEnd, Time::timeScale(), player->transform().position().x,
@@ -283,11 +285,13 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
       bool hunting = false;
       float preyDistance = 0;
       Vector2 dir = ChooseDirection(manager, player, hunting, preyDistance);
+      bossDrag_ = {};
       if (std::optional<Vector2> fight = BossPlan(manager, player)) {
         dir = *fight;
         hunting = false;
       }
       dir = AroundMines(player, dir);
+      if (result_.hasBoss) bossDrag_ = dir;
       fingerAt_ = FingerHome();
       fingerTarget_ = fingerAt_ + dir * kSwipePixels;
       Input::PushFingerDown(kFinger, fingerAt_);
@@ -319,6 +323,12 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
       replanIn_ = kReplanFrames;
       return;
     case Touch::Steering:
+      // In a boss fight the finger keeps going, so the lead point stays ahead and the fish at
+      // full speed.
+      if (bossDrag_.SqrMagnitude() > 0) {
+        fingerAt_ = fingerAt_ + bossDrag_ * kBossDragPixels;
+        Input::PushFingerMove(kFinger, fingerAt_);
+      }
       if (--replanIn_ <= 0) {
         Release();
         replanIn_ = 1;

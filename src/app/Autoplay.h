@@ -79,6 +79,7 @@ class Autoplay final : public EngineModule {
   // tail, lead it into a mine, eat the mushrooms of its stun), and any heading bent around mines.
   std::optional<Vector2> BossPlan(GameManager& manager, PlayerController& player);
   Vector2 AroundMines(PlayerController& player, Vector2 heading) const;
+  void ReadBoss();  // the boss's lives, every frame (the last one falls while the bot has no control)
   void ReadTallies(GameManager* manager);
   void Release();
   void Finish(GameManager* manager, const char* result);
@@ -103,6 +104,7 @@ class Autoplay final : public EngineModule {
   int replanIn_ = 0;
   int nextDashFrame_ = 0;
   bool dashAfterSwipe_ = false;  // dash along the heading being swiped (the boss fight asks)
+  Vector2 bossDrag_;             // the boss fight keeps the finger moving this way, for full speed
   int nextSuckFrame_ = 0;
   int tapPending_ = -1;       // frame at which a pressed tap lets go
   bool cleared_ = false;

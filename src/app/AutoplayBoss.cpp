@@ -59,12 +59,17 @@ Vector2 Inside(GameManager& manager, Vector2 p, float margin) {
 
 }  // namespace
 
-std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController& player) {
+void Autoplay::ReadBoss() {
   BossController* boss = FindObjectOfType<BossController>();
-  if (!boss) return std::nullopt;
+  if (!boss) return;  // none on this stage, or swallowed: the last reading stands
   result_.hasBoss = true;
   result_.bossLives = boss->TotalLife;
   result_.bossLivesTaken = boss->TotalLife - boss->TotalLifeRemain;
+}
+
+std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController& player) {
+  BossController* boss = FindObjectOfType<BossController>();
+  if (!boss) return std::nullopt;
   if (boss->TotalLifeRemain <= 0 || boss->IsDead()) return std::nullopt;
 
   const Vector2 me = Flat(player.transform().position());
