@@ -80,10 +80,12 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
 
   // Other bigger fish still bite while the bot fights.
   Vector2 away{};
+  float nearestOther = std::numeric_limits<float>::max();
   for (Fish* fish : FindObjectsOfType<Fish>()) {
     if (fish == boss || fish->IsDead() || ToInt(fish->SizeOfFish()) <= mySize) continue;
     const Vector2 d = me - Flat(fish->transform().position());
     const float dist = d.Magnitude();
+    nearestOther = std::min(nearestOther, dist);
     if (dist < kThreatRadius && dist > 1e-3f) away += d * (1.0f / (dist * dist));
   }
   auto withThreats = [&](Vector2 heading) { return Unit(Unit(heading) + away * 3.0f); };
@@ -171,9 +173,9 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
     return withThreats(heading);
   }
 
-  // 3. Wandering with its tail on: bite it, from behind.
+  // 3. Wandering with its tail on: bite it, from behind (another hunter close by comes first).
   TailController* tail = boss->Tail.get();
-  if (boss->Type == Move::Normal && tail && tail->gameObject().activeInHierarchy()) {
+  if (boss->Type == Move::Normal && tail && tail->gameObject().activeInHierarchy() && nearestOther > kThreatRadius) {
     if ((me - mouth).Magnitude() < kMouthDanger) return fleeMouth();
     const float scale = std::fabs(boss->transform().localScale().x);
     const Vector2 bite = Flat(tail->transform().position()) + Vector2{-0.75f * facing * scale, 0};
