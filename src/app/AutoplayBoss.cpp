@@ -29,7 +29,7 @@ constexpr float kLureBeyond = 2.6f;     // how far past a mine the bot waits for
 constexpr float kKeepAway = 6.5f;       // from a boss it has no business with
 constexpr float kAroundHead = 3.6f;     // the detour above or below the head on the way to the tail
 constexpr float kMineLook = 4.0f;       // mines this close ahead bend the heading
-constexpr float kThreatRadius = 3.5f;   // other bigger fish run from while fighting
+constexpr float kThreatRadius = 4.5f;   // other bigger fish run from while fighting
 
 Vector2 Flat(Vector3 v) { return {v.x, v.y}; }
 
@@ -88,7 +88,7 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
     nearestOther = std::min(nearestOther, dist);
     if (dist < kThreatRadius && dist > 1e-3f) away += d * (1.0f / (dist * dist));
   }
-  auto withThreats = [&](Vector2 heading) { return Unit(Unit(heading) + away * 3.0f); };
+  auto withThreats = [&](Vector2 heading) { return Unit(Unit(heading) + away * 6.0f); };
   auto fleeMouth = [&] {
     if ((me - mouth).Magnitude() < 3.0f && frame_ >= nextDashFrame_) {
       dashAfterSwipe_ = true;
