@@ -46,6 +46,8 @@ void Autoplay::ResetStage() {
   playSeconds_ = 0;
   lastContinueFrame_ = -1000;
   result_.continues = 0;
+  result_.hasBoss = false;
+  result_.bossLives = result_.bossLivesTaken = 0;
   touch_ = Touch::Up;
 }
 
