@@ -50,6 +50,7 @@ constexpr float kPouchRadius = 3.5f;   // a diving pelican's pouch
 constexpr float kPelicanWatch = 7.0f;  // a pelican this close sideways keeps the bot off the surface
 constexpr float kSurfaceKeepOff = 2.5f;
 constexpr float kMermaidPearlReach = 14.0f;  // mermaid's pearls closer than this are worth the swim
+constexpr float kBossDragPixels = 2.5f;  // finger travel per frame while fighting a boss
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
@@ -104,6 +105,10 @@ std::string AutoplayResult::ToJson() const {
   }
   if (hasClock) j["clock_left"] = std::round(std::max(0.0, clockLeft) * 100) / 100;
   j["power_ups"] = {{"stun", stunUsed}, {"fury", furyUsed}, {"shield", shieldUsed}};
+  if (hasBoss) {
+    j["boss_lives"] = bossLives;
+    j["boss_lives_taken"] = bossLivesTaken;
+  }
   return j.dump();
 }
 
@@ -142,6 +147,7 @@ void Autoplay::BeginFrame() {
   if (size >= FishSize::Big && result_.grewBig < 0) result_.grewBig = playSeconds_;
   if (player->IsDead() && !wasDead_) ++result_.deaths;
   wasDead_ = player->IsDead();
+  ReadBoss();
   if (std::getenv("MURKWELL_BOT_DEBUG") && frame_ % 60 == 0)
     std::fprintf(stderr, "bot frame %d playing %d end %d scale %.2f player %.2f,%.2f\n", frame_, manager->IsPlayingGame,
                  manager->IsGameEnd, Time::timeScale(), player->transform().position().x,
@@ -435,7 +441,14 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
       bool hunting = false;
       float preyDistance = 0;
       Vector2 dir = ChooseDirection(manager, player, hunting, preyDistance);
+      bossDrag_ = {};
+      if (std::optional<Vector2> fight = BossPlan(manager, player)) {
+        dir = *fight;
+        hunting = false;
+      }
+      dir = AroundMines(player, dir);
       if (player._factorSpeed < 0) dir = dir * -1.0f;  // poisoned: the controls are reversed
+      if (result_.hasBoss) bossDrag_ = dir;
       fingerAt_ = FingerHome();
       fingerTarget_ = fingerAt_ + dir * kSwipePixels;
       Input::PushFingerDown(kFinger, fingerAt_);
@@ -458,10 +471,21 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
       // One drag sets the lead point ahead in the chosen direction; then the finger holds still.
       fingerAt_ = fingerTarget_;
       Input::PushFingerMove(kFinger, fingerAt_);
+      if (dashAfterSwipe_) {
+        Input::PushKey(Key::Space, true);
+        Input::PushKey(Key::Space, false);
+        dashAfterSwipe_ = false;
+      }
       touch_ = Touch::Steering;
       replanIn_ = kReplanFrames;
       return;
     case Touch::Steering:
+      // In a boss fight the finger keeps going, so the lead point stays ahead and the fish at
+      // full speed.
+      if (bossDrag_.SqrMagnitude() > 0) {
+        fingerAt_ = fingerAt_ + bossDrag_ * kBossDragPixels;
+        Input::PushFingerMove(kFinger, fingerAt_);
+      }
       if (--replanIn_ <= 0) {
         Release();
         replanIn_ = 1;

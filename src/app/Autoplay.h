@@ -43,6 +43,9 @@ struct AutoplayResult {
   bool hasClock = false;
   double clockLeft = 0;        // seconds left on the stage's clock when the play ended
   int stunUsed = 0, furyUsed = 0, shieldUsed = 0;  // power-up buttons pressed
+  // A boss stage: the boss's lives and how many the bot took.
+  bool hasBoss = false;
+  int bossLives = 0, bossLivesTaken = 0;
   std::string ToJson() const;
 };
 
@@ -77,6 +80,11 @@ class Autoplay final : public EngineModule {
   // before fleeing from one, fury on a crowd of prey late on a bonus clock.
   void UsePowerUps(PlayerController& player, float nearestThreat, int preyNear);
   void ReadGoal(GameManager* manager);
+  // The boss fight (AutoplayBoss.cpp): a heading when the stage's boss asks for one (bite its
+  // tail, lead it into a mine, eat the mushrooms of its stun), and any heading bent around mines.
+  std::optional<Vector2> BossPlan(GameManager& manager, PlayerController& player);
+  Vector2 AroundMines(PlayerController& player, Vector2 heading) const;
+  void ReadBoss();  // the boss's lives, every frame (the last one falls while the bot has no control)
   void ReadTallies(GameManager* manager);
   void Release();
   void Finish(GameManager* manager, const char* result);
@@ -105,6 +113,8 @@ class Autoplay final : public EngineModule {
   Vector2 fingerTarget_;
   int replanIn_ = 0;
   int nextDashFrame_ = 0;
+  bool dashAfterSwipe_ = false;  // dash along the heading being swiped (the boss fight asks)
+  Vector2 bossDrag_;             // the boss fight keeps the finger moving this way, for full speed
   int nextSuckFrame_ = 0;
   int tapPending_ = -1;       // frame at which a pressed tap lets go
   bool cleared_ = false;

@@ -69,6 +69,8 @@ void Autoplay::ResetStage() {
   result_.deaths = 0;
   result_.grewNormal = result_.grewBig = -1;
   wasDead_ = false;
+  result_.hasBoss = false;
+  result_.bossLives = result_.bossLivesTaken = 0;
   touch_ = Touch::Up;
 }
 

@@ -21,6 +21,12 @@ class Prey {
   virtual void GetPufferFishNeedle(bool isMoveToLeft) = 0;
   // A jellyfish's sting: the mouth is off while the fish drifts on for a moment.
   virtual void GetJellyFishStun() = 0;
+
+  // A beaten boss's closing show takes the fish over: its steering, its facing and its body.
+  virtual bool ShouldUpdate() const = 0;
+  virtual void SetShouldUpdate(bool value) = 0;
+  virtual void ManualFlip() = 0;  // the turn animation and the mirrored facing
+  virtual void SetBodyEnabled(bool enabled) = 0;  // the body collider that mouths and mines touch
 };
 
 }  // namespace murkwell

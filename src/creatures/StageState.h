@@ -11,6 +11,8 @@
 
 namespace murkwell {
 
+class Transform;
+
 class StageState {
  public:
   virtual ~StageState() = default;
@@ -31,6 +33,11 @@ class StageState {
   QuietEvent<> SchoolEaten;
   // A closing show (the mermaid) has ended: the stage-clear layout is due.
   QuietEvent<> ClearLayoutAsked;
+
+  // The blinking mark at the screen's edge that announces a big creature coming in.
+  virtual void ShowMonsterWarning(Transform& target) = 0;
+  // The stage is won (a beaten boss reports it this way).
+  virtual void GameClear() = 0;
 
   // The stage being played, found the way the stage's manager is found (nullptr without one).
   static StageState* Current() { return finder_ ? finder_() : nullptr; }

@@ -115,7 +115,7 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   void AddEffectGetTimer(Vector3 toPostion, int timeAdd);
   void AddText(const std::string& text, Color color, float scale);
   void UpdateLabelScore(int scoreValue);
-  void ShowMonsterWarning(Transform& target);
+  void ShowMonsterWarning(Transform& target) override;
 
   // --- raised for the HUD ----------------------------------------------------------------------
   void UpdateGrownProcess(float percent);
@@ -124,7 +124,7 @@ class GameManager : public ComponentOf<GameManager, SingletonBehaviour<GameManag
   void CheckShowTutorial();
 
   // --- stage flow -------------------------------------------------------------------------------
-  void GameClear();
+  void GameClear() override;
   void GameOver();
   void ShowGameClearLayout();
   void RevivePlayer();

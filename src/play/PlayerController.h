@@ -107,8 +107,8 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
   Color _startColor;                   // the sprite's own colour, taken at start
 
   // --- properties ----------------------------------------------------------------------------
-  bool ShouldUpdate() const { return _shoulUpdate; }
-  void SetShouldUpdate(bool value) { _shoulUpdate = value; }
+  bool ShouldUpdate() const override { return _shoulUpdate; }
+  void SetShouldUpdate(bool value) override { _shoulUpdate = value; }
   FishSize SizeOfFish() const override { return _playerSize; }
   void SetSizeOfFish(FishSize size) { _playerSize = size; }
   bool IsDead() const override { return _isDead; }
@@ -128,7 +128,8 @@ class PlayerController : public ComponentOf<PlayerController>, public Prey {
   Vector3 GetMoveInput() const;
   // -1 faces right, +1 faces left; at once.
   void FlipTheFish(float value);
-  void ManualFlip();
+  void ManualFlip() override;
+  void SetBodyEnabled(bool enabled) override { SetBodyCollider(enabled); }
   void MakePlayerDash();
 
   // --- eating --------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/Names.h"
 #include "creatures/Fish.h"
 #include "creatures/Item.h"
+#include "creatures/TailController.h"
 #include "play/GameManager.h"
 #include "play/PlayerController.h"
 #include "platform/Collider2D.h"
@@ -51,8 +52,11 @@ void PlayerEatControl::OnTriggerEnter2D(Collider2D& other) {
       }
       return;
     }
-    // A boss's tail (also tagged Fish) is bitten here once the bosses come: its TailController
-    // hears GotBite and the player EatTail.
+    // A boss's tail, also tagged Fish.
+    if (TailController* tail = object.GetComponent<TailController>()) {
+      tail->GotBite();
+      player.EatTail();
+    }
     return;
   }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "creatures/ItemSupply.h"
 #include "platform/Component.h"
 #include "platform/EnumBounds.h"
 #include "platform/Event.h"
@@ -31,7 +32,7 @@ namespace murkwell {
 class BalloonManager;
 class Item;
 
-class SpawnStarFish : public ComponentOf<SpawnStarFish> {
+class SpawnStarFish : public ComponentOf<SpawnStarFish>, public ItemSupply {
  public:
   static constexpr const char* kTypeName = "SpawnStarFish";
 
@@ -44,7 +45,7 @@ class SpawnStarFish : public ComponentOf<SpawnStarFish> {
   std::vector<Vector3> _spawnPointList;    // object data: offsets from the spawner
   std::int32_t _rangeSpawn = 1;            // without spawn points: width of the band to the right
   std::int32_t _currentQuantity = 0;       // items alive from this spawner
-  QuietEvent<int> ItemQuantityChange;      // the new count, whenever an item is taken or removed
+  // ItemQuantityChange (from ItemSupply): the new count, whenever an item is taken or removed.
   std::int32_t _maxQuantiy = 50;           // no new batch while this many are alive
   std::int32_t _rateSpawn = 1;             // items per batch
   float _timeFrom = 10, _timeTo = 15;      // object data: durations for MoveToBottom and BalloonMove
@@ -55,7 +56,7 @@ class SpawnStarFish : public ComponentOf<SpawnStarFish> {
 
   // --- operations ----------------------------------------------------------------------------
   // One batch now (see the top of this file).
-  void ManualSpawnItem();
+  void ManualSpawnItem() override;
   // Handler of each item's ItemGotEat.
   void RemoveAnItem(Item* item);
 

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/TypeRegistry.h"
 #include "platform/data/AssetPaths.h"
+#include "platform/data/AuthoredChecks.h"
 #include "platform/data/DataError.h"
 #include "platform/data/FieldSchema.h"
 
@@ -208,8 +209,12 @@ ObjectFileReader::Read ObjectFileReader::ReadObject(const Json& j, const std::st
       Fail(scope, at, "template \"" + templatePath + "\" uses itself (" + chain + templatePath + ")");
     }
     read = ReadTemplateRoot(templates_.Get(templatePath, *scope.doc, at));
+    // A fault found in the use of a template is named where this file uses it.
+    for (std::string& site : read.sites) site = pointer;
   } else {
     read.types = {"Transform"};
+    read.fields = {Json::object()};
+    read.sites = {pointer};
     if (building()) read.object = GameObject::CreateDetached(defaultName);
   }
   GameObject* go = read.object.get();
@@ -245,6 +250,8 @@ ObjectFileReader::Read ObjectFileReader::ReadObject(const Json& j, const std::st
       if (go) Engine::Current().Adopt(std::move(child.object), &go->transform());
     }
   }
+
+  RunAuthoredChecks(read, scope);
 
   if (field("id")) {
     std::string at = PointerChild(pointer, "id");
@@ -299,7 +306,19 @@ void ObjectFileReader::ReadComponents(const Json& list, const std::string& point
       }
     } else {
       read.types.push_back(type);
+      read.fields.push_back(Json::object());
+      read.sites.push_back(at);
       if (go) component = &go->AddComponent(TypeRegistry::Create(type));
+    }
+    // What the checks see: this entry's fields over what was given before.
+    {
+      std::size_t nth = overriding ? overridden[type] - 1 : 0, seen = 0, index = read.types.size() - 1;
+      if (overriding)
+        for (std::size_t k = 0; k < read.types.size(); ++k)
+          if (read.types[k] == type && seen++ == nth) index = k;
+      for (const auto& [key, value] : entry.items())
+        if (key != "type" && key != "enabled") read.fields[index][key] = value;
+      read.sites[index] = at;
     }
 
     if (auto enabled = entry.find("enabled"); enabled != entry.end()) {
@@ -347,6 +366,19 @@ void ObjectFileReader::Resolve(Scope& scope) {
         return schema && FieldSchemas::Fits(ref.field, *schema->prototype);
       });
       if (!fits) Fail(scope, ref.pointer, misfit);
+    }
+  }
+}
+
+void ObjectFileReader::RunAuthoredChecks(const Read& read, const Scope& scope) {
+  const AuthoredObject object{read.types, read.fields};
+  for (std::size_t i = 0; i < read.types.size(); ++i) {
+    const AuthoredCheck* check = AuthoredChecks::Find(read.types[i]);
+    if (!check) continue;
+    if (std::optional<AuthoredFault> fault = (*check)(object, i)) {
+      const std::size_t named = fault->component.value_or(i);
+      const std::string& site = named < read.sites.size() ? read.sites[named] : std::string();
+      Fail(scope, fault->field.empty() ? site : PointerChild(site, fault->field), fault->problem);
     }
   }
 }

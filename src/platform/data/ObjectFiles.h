@@ -62,6 +62,8 @@ class ObjectFileReader {
   struct Read {
     std::unique_ptr<GameObject> object;  // Build only
     std::vector<std::string> types;      // component type names, "Transform" first
+    std::vector<nlohmann::json> fields;  // per component: the fields given so far (for AuthoredChecks)
+    std::vector<std::string> sites;      // per component: where in this file they were last given
   };
   struct Target {
     GameObject* object;
@@ -78,6 +80,8 @@ class ObjectFileReader {
   Read ReadTemplateRoot(const AssetDocument& file);
   void ReadComponents(const nlohmann::json& list, const std::string& pointer, Scope& scope, Read& read,
                       bool overriding, const std::string& templatePath);
+  // The checks the object's component types ask for (AuthoredChecks.h).
+  void RunAuthoredChecks(const Read& read, const Scope& scope);
   void ReadTransform(const nlohmann::json& j, const std::string& pointer, Scope& scope, GameObject* object);
   void Resolve(Scope& scope);
   [[noreturn]] void Fail(const Scope& scope, const std::string& pointer, const std::string& problem) const;

@@ -1,0 +1,96 @@
+#include "creatures/BossBomb.h"
+
+#include "core/AudiosName.h"
+#include "core/Names.h"
+#include "creatures/BossController.h"
+#include "creatures/Item.h"
+#include "creatures/Prey.h"
+#include "platform/Collider2D.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/Tween.h"
+#include "platform/TypeRegistry.h"
+#include "platform/data/AuthoredChecks.h"
+#include "platform/render/Camera.h"
+#include "services/CustomVibration.h"
+#include "services/SoundManager.h"
+
+namespace murkwell {
+namespace {
+
+constexpr float kPlayerSwallowSeconds = 0.2f;
+constexpr float kBossShakeSeconds = 0.1f, kBossShakeStrength = 0.3f;
+constexpr float kPlayerShakeSeconds = 0.2f, kPlayerShakeStrength = 0.5f;
+constexpr int kShakeVibrato = 30;
+constexpr float kShakeRandomness = 180;
+
+void PlayExplosionSound() {
+  if (auto* sound = SoundManager::Instance()) sound->PlaySound(AudiosName::SE_MINE_EXPLODE, false);
+}
+
+}  // namespace
+
+MURKWELL_REGISTER_COMPONENT(BossBomb);
+
+// A boss mine goes off only as a Boom: anything else would stay in the water unspent for ever.
+MURKWELL_REGISTER_AUTHORED_CHECK(BossBomb, [](const AuthoredObject& o, std::size_t) -> std::optional<AuthoredFault> {
+  const std::optional<std::size_t> item = o.Find(Item::kTypeName);
+  if (!item) return AuthoredFault{"", "a boss mine needs an Item of type Boom (6) on its object"};
+  const nlohmann::json* type = o.Value(*item, "_itemType");
+  if (type && type->is_number_integer() && type->get<int>() == static_cast<int>(ItemType::Boom)) return std::nullopt;
+  return AuthoredFault{"_itemType", "a boss mine's Item must be of type Boom (6), not " + (type ? type->dump() : std::string("None (0)")), item};
+});
+
+void BossBomb::DeclareFields(FieldVisitor& f) { f.Field("_explosionPrefap", _explosionPrefap); }
+
+void BossBomb::Start() {
+  _itemScripts = GetComponent<Item>();
+  if (_explosionPrefap) _explosionPrefap->SetActive(false);
+}
+
+void BossBomb::OnTriggerEnter2D(Collider2D& other) {
+  if (_spent || !_itemScripts || _itemScripts->TypeOfItem() != ItemType::Boom || gameObject().IsDestroyed()) return;
+  GameObject& partner = other.gameObject();
+  const Vector3 at = transform().position();
+
+  // The boss: stunned if it was hunting; the mine is spent either way.
+  if (partner.CompareTag(TagName::FISH)) {
+    BossController* boss = partner.GetComponent<BossController>();
+    if (!boss) return;
+    _spent = true;
+    boss->GetBomb(at);
+    Explode();
+    _itemScripts->RemoveItem();
+    PlayExplosionSound();
+    ShakeCamera(kBossShakeSeconds, kBossShakeStrength);
+    return;
+  }
+
+  // The player, whatever its size.
+  if (partner.CompareTag(TagName::PLAYER)) {
+    Prey* player = partner.GetComponent<Prey>();
+    if (!player) return;
+    _spent = true;
+    player->DeadInto(at, kPlayerSwallowSeconds);
+    Explode();
+    PlayExplosionSound();
+    CustomVibration::Do(EVibrationType::VibrateLight_Pop);
+    ShakeCamera(kPlayerShakeSeconds, kPlayerShakeStrength);
+    _itemScripts->RemoveItem();
+  }
+}
+
+void BossBomb::Explode() {
+  if (!_explosionPrefap) return;
+  GameObject& blast = Instantiate(*_explosionPrefap, transform().parent());
+  blast.SetActive(true);
+  blast.transform().SetPosition(transform().position());
+}
+
+void BossBomb::ShakeCamera(float duration, float strength) {
+  if (Camera* camera = Camera::main())
+    Tweens::ShakePosition(camera->transform(), duration, strength, kShakeVibrato, kShakeRandomness, false, true);
+}
+
+}  // namespace murkwell
