@@ -281,7 +281,7 @@ private:
           cairo_scale(cr_, r, r * 0.8);
           cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
           cairo_restore(cr_);
-          Color pc = Color::Mix(glow, plume, std::min(1.0, f * 3)).WithAlpha(plume.a * (1 - f * 0.85) * 0.6);
+          Color pc = Color::Mix(glow, plume, std::min(1.0, f * 8)).WithAlpha(plume.a * (1 - f * 0.85) * 0.5);
           SetColor(cr_, pc);
           cairo_fill(cr_);
         }
@@ -311,7 +311,7 @@ private:
         cairo_scale(cr_, half * 0.75, half * 0.3);
         cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
         cairo_restore(cr_);
-        SetColor(cr_, glow.Lighter(0.4));
+        SetColor(cr_, glow.Lighter(0.15));
         cairo_fill(cr_);
       });
     }
