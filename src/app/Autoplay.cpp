@@ -12,6 +12,7 @@
 #include "creatures/FishEatArea.h"
 #include "creatures/FishSafeArea.h"
 #include "creatures/Item.h"
+#include "core/CommonDefine.h"
 #include "creatures/PearlController.h"
 #include "creatures/JellyFish.h"
 #include "creatures/MermaidMove.h"
@@ -327,16 +328,21 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       prey = fish;
     }
   }
-  // A pickup close by beats a fish further off.
+  // A pickup close by beats a fish further off. Where star fish are the goal, any star fish in
+  // the water is worth the trip, and one beats a fish twice as close.
+  const std::optional<Counter::BonusRow> bonus = Counter::BonusStage(CommonDefine::GetCurrentStage());
+  const bool starGoal = bonus && bonus->counted == Counter::BonusStageType::EataStarFish;
   Vector3 pickup{};
   const GameObject* pickupObject = nullptr;
   bool forItem = false;
   for (Item* item : FindObjectsOfType<Item>()) {
     if (item->IsGet() || !WorthTaking(*item)) continue;
     Vector3 p = item->transform().position();
-    float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude();
+    const bool goal = starGoal && item->TypeOfItem() == ItemType::StarFish;
+    float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude() * (goal ? 0.5f : 1.0f);
     // A pearl sits in a shell that may snap shut: only one within a quick grab.
-    const float reach = item->TypeOfItem() == ItemType::Pearl ? kPearlReach : kItemReach;
+    const float reach = goal ? std::numeric_limits<float>::max()
+                      : item->TypeOfItem() == ItemType::Pearl ? kPearlReach : kItemReach;
     if (dist < reach && dist < best) {
       best = dist;
       prey = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/SettingsStore.h"
@@ -84,6 +85,25 @@ INSTANTIATE_TEST_SUITE_P(Counter, BonusEnd,
                          [](const auto& info) {
                            return std::to_string(info.param.eaten) + (info.param.clockRunsOut ? "AtTheBell" : "AtOnce");
                          });
+
+TEST_F(CounterTest, StageFiftyFourCountsStarFishAloneAndItsSeventyFifthClearsIt) {
+  Play(54);
+  EXPECT_EQ(Bonus().LblTotalFish->text, "0/75");
+  EXPECT_EQ(Bonus().LblTimer->text, "02:00");
+  StartPlay();
+  Eat(10);
+  EXPECT_EQ(Bonus().LblTotalFish->text, "0/75") << "fish don't count here";
+  for (int i = 0; i < 74; ++i) player->EatStarFish();
+  EXPECT_EQ(Bonus().LblTotalFish->text, "74/75");
+  EXPECT_TRUE(ends.empty());
+  player->EatStarFish();
+  EXPECT_EQ(ends, std::vector<bool>{true});
+}
+
+TEST(CounterAddTime, TheTimeAttackClockGainsTheStagesOwnAddTime) {
+  const std::pair<int, float> cases[] = {{1, 75}, {15, 90}, {22, 75}, {29, 75}, {2, 50}, {54, 50}, {60, 50}};
+  for (const auto& [stage, seconds] : cases) EXPECT_EQ(CounterAttackMode::GetAddTimeForStage(stage), seconds) << "stage " << stage;
+}
 
 TEST_F(CounterTest, OffABonusStageTheCounterHidesAndNothingIsTimed) {
   Play(5);

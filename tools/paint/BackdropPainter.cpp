@@ -185,8 +185,12 @@ private:
       Corals(l, rng);
     } else if (type == "rocks") {
       Rocks(l, rng, c);
+    } else if (type == "smokers") {
+      Smokers(l, rng, c);
+    } else if (type == "cracks") {
+      Cracks(l, rng, c);
     } else {
-      l.Fail("type", "unknown layer \"" + type + "\" (water, rays, ridge, haze, motes, bubbles, kelp, coral, rocks)");
+      l.Fail("type", "unknown layer \"" + type + "\" (water, rays, ridge, haze, motes, bubbles, kelp, coral, rocks, smokers, cracks)");
     }
     cairo_restore(cr_);
   }
@@ -242,6 +246,103 @@ private:
         }
         SmoothPath(cr_, poly, true);
         Sticker(tint, stroke, ow, base - h, base, 0.4);
+      });
+    }
+  }
+
+  // Chimneys of black rock standing on the base line, a glowing vent at each top and a plume
+  // of dark water rising from it, widening and fading.
+  void Smokers(const Params& l, Noise& rng, const Color& c) {
+    int count = static_cast<int>(l.Num("count", 5));
+    double base = l.Num("base", 1.0) * H_;
+    double h0 = l.Num("min", 0.3) * H_, h1 = l.Num("max", 0.6) * H_;
+    double w = l.Num("thickness", 0.02) * W_;
+    Color glow = l.Col("glow", {1, 0.55, 0.15, 1});
+    Color plume = l.Col("plume", {0.15, 0.1, 0.08, 0.7});
+    Color stroke = l.Col("stroke", c.Darker(0.6));
+    double ow = l.Num("outline", outline_);
+    for (int i = 0; i < count; ++i) {
+      double x = (i + rng.Range(0.15, 0.85)) * W_ / count;
+      double h = rng.Range(h0, h1);
+      double half = w * rng.Range(0.8, 1.3);
+      std::vector<double> bumps;
+      for (int k = 0; k < 8; ++k) bumps.push_back(rng.Range(-0.25, 0.25));
+      double lean = rng.Range(-0.15, 0.15) * half;
+      Wrapped(x, half * 4 + h * 0.3, [&](double px) {
+        double top = base - h;
+        // The plume first, so the chimney stands in front of its foot.
+        for (int k = 20; k >= 0; --k) {
+          double f = k / 20.0;
+          double py = top - f * top * 0.95;
+          double r = half * (0.6 + f * 3.2);
+          double dx = std::sin(f * 4 + px) * half * 0.8 * f;
+          cairo_save(cr_);
+          cairo_translate(cr_, px + lean + dx, py);
+          cairo_scale(cr_, r, r * 0.8);
+          cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+          cairo_restore(cr_);
+          Color pc = Color::Mix(glow, plume, std::min(1.0, f * 8)).WithAlpha(plume.a * (1 - f * 0.85) * 0.5);
+          SetColor(cr_, pc);
+          cairo_fill(cr_);
+        }
+        std::vector<Pt> left, right;
+        int steps = 8;
+        for (int s = 0; s <= steps; ++s) {
+          double f = static_cast<double>(s) / steps;
+          double y = base - h * f;
+          double hw = half * (1.6 - 0.9 * f) * (1 + bumps[static_cast<size_t>(s % 8)]);
+          left.push_back({px + lean * f - hw, y});
+          right.push_back({px + lean * f + hw, y});
+        }
+        std::vector<Pt> poly = left;
+        poly.insert(poly.end(), right.rbegin(), right.rend());
+        SmoothPath(cr_, poly, true);
+        Sticker(c, stroke, ow, top, base, 0.3);
+        // Hot seams down the chimney and the vent's glow at its mouth.
+        SetColor(cr_, glow.WithAlpha(0.55));
+        cairo_set_line_width(cr_, std::max(1.5, half * 0.12));
+        cairo_move_to(cr_, px + lean * 0.9, top + half * 0.3);
+        for (int s = 1; s <= 4; ++s)
+          cairo_line_to(cr_, px + lean * (0.9 - s * 0.2) + bumps[static_cast<size_t>(s)] * half * 1.6, top + h * s * 0.15);
+        cairo_stroke(cr_);
+        Glow(cr_, {px + lean, top}, half * 2.6, glow.WithAlpha(0.8));
+        cairo_save(cr_);
+        cairo_translate(cr_, px + lean, top);
+        cairo_scale(cr_, half * 0.75, half * 0.3);
+        cairo_arc(cr_, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr_);
+        SetColor(cr_, glow.Lighter(0.15));
+        cairo_fill(cr_);
+      });
+    }
+  }
+
+  // Jagged glowing lines across a band of the floor, each with a soft glow beneath it.
+  void Cracks(const Params& l, Noise& rng, const Color& c) {
+    int count = static_cast<int>(l.Num("count", 10));
+    double top = l.Num("top", 0.5) * H_, bottom = l.Num("bottom", 1.0) * H_;
+    double len = l.Num("length", 0.08) * W_;
+    double width = l.Num("width", 3);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    for (int i = 0; i < count; ++i) {
+      double x = rng.Range(0, W_), y = rng.Range(top, bottom);
+      std::vector<Pt> pts = {{0, 0}};
+      int steps = 5 + static_cast<int>(rng.Next() * 4);
+      double dir = rng.Range(-0.4, 0.4);
+      for (int s = 1; s <= steps; ++s)
+        pts.push_back({len * s / steps, (dir * s / steps + rng.Range(-0.12, 0.12)) * len});
+      Wrapped(x, len * 1.2, [&](double px) {
+        for (int pass = 0; pass < 2; ++pass) {
+          PolyPath(cr_, [&] {
+            std::vector<Pt> at;
+            for (const Pt& p : pts) at.push_back({px + p.x - len / 2, y + p.y});
+            return at;
+          }(), false);
+          SetColor(cr_, pass == 0 ? c.WithAlpha(c.a * 0.3) : c.Lighter(0.35));
+          cairo_set_line_width(cr_, pass == 0 ? width * 4 : width);
+          cairo_stroke(cr_);
+        }
       });
     }
   }
