@@ -278,34 +278,37 @@ TEST_P(Stage, ThePlayerEatsWithItsMouthAndBiggerMouthsEatIt) {
 // --- every authored stage ------------------------------------------------------------------------
 
 // Each stage scene opens, plays a few seconds with nothing logged against it, and has its row in
-// the fish hub with portraits that resolve.
-TEST(StageContent, EveryAuthoredStagePlaysAFewSecondsCleanlyAndHasItsHubRow) {
-  const std::vector<int> stages = AuthoredStages();
-  ASSERT_FALSE(stages.empty());
-  for (int stage : stages) {
-    SCOPED_TRACE("Game_" + std::to_string(stage));
-    TempStore store;
-    Harness h;
-    Random::Seed(77);
-    CommonDefine::SetCurrentStage(stage);
-    InstallAssetScenes(h.engine());
-    ASSERT_TRUE(h.engine().LoadSceneNow("Game_" + std::to_string(stage)));
-    GameManager* manager = GameManager::Instance();
-    ASSERT_NE(manager, nullptr);
-    h.StepSeconds(kLanded + 4);
-    EXPECT_TRUE(manager->IsPlayingGame);
-    EXPECT_EQ(Complaints(h.log), std::vector<std::string>{});
+// the fish hub with portraits that resolve. One case per stage scene found in the assets.
+class EveryAuthoredStage : public ::testing::TestWithParam<int> {};
 
-    const std::optional<FishHubData> hub = FishHubData::Load("Data/HubData");
-    ASSERT_TRUE(hub.has_value());
-    ASSERT_LT(static_cast<std::size_t>(stage - 1), hub->FishData.size()) << "no hub row";
-    const HubData& row = hub->FishData[static_cast<std::size_t>(stage - 1)];
-    for (int slot = 0; slot < row.TotalFish; ++slot)
-      EXPECT_NE(SpriteAtlas::TryFind(row.FishName(slot)), nullptr) << "slot " << slot << ": " << row.FishName(slot);
-    Time::SetTimeScale(1);
-    Resources::Clear();
-  }
+TEST_P(EveryAuthoredStage, PlaysAFewSecondsCleanlyAndHasItsHubRow) {
+  const int stage = GetParam();
+  TempStore store;
+  Harness h;
+  Random::Seed(77);
+  CommonDefine::SetCurrentStage(stage);
+  InstallAssetScenes(h.engine());
+  // Through the game scene, as a player meets it: the HUD is there for the warnings and counters.
+  ASSERT_TRUE(h.engine().LoadSceneNow("GameScene"));
+  ASSERT_TRUE(h.StepUntil([] { return GameManager::InstanceIfAny() != nullptr; }, 3.0f)) << "the stage never opened";
+  GameManager* manager = GameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  h.StepSeconds(kLanded + 4);
+  EXPECT_TRUE(manager->IsPlayingGame);
+  EXPECT_EQ(Complaints(h.log), std::vector<std::string>{});
+
+  const std::optional<FishHubData> hub = FishHubData::Load("Data/HubData");
+  ASSERT_TRUE(hub.has_value());
+  ASSERT_LT(static_cast<std::size_t>(stage - 1), hub->FishData.size()) << "no hub row";
+  const HubData& row = hub->FishData[static_cast<std::size_t>(stage - 1)];
+  for (int slot = 0; slot < row.TotalFish; ++slot)
+    EXPECT_NE(SpriteAtlas::TryFind(row.FishName(slot)), nullptr) << "slot " << slot << ": " << row.FishName(slot);
+  Time::SetTimeScale(1);
+  Resources::Clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(StageContent, EveryAuthoredStage, ::testing::ValuesIn(AuthoredStages()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Game_" + std::to_string(info.param); });
 
 // --- the stages against each other ---------------------------------------------------------------
 
