@@ -38,6 +38,8 @@ constexpr float kWallMargin = 1.5f;
 constexpr float kItemReach = 6.0f;     // pickups closer than this are worth a detour
 constexpr float kPearlReach = 2.0f;
 constexpr float kShellRadius = 1.6f;   // an open oyster is kept this far off
+constexpr float kMineRadius = 2.4f;    // a sea mine is kept this far off
+constexpr float kShrinkReach = 9.0f;   // a mushroom is worth it with a bigger fish this close
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
@@ -63,6 +65,16 @@ bool WorthTaking(const Item& item) {
     default:
       return false;
   }
+}
+
+// A live fish bigger than a player of `mySize` within `reach` of `me`.
+bool BiggerFishWithin(Vector3 me, int mySize, float reach) {
+  for (Fish* fish : FindObjectsOfType<Fish>()) {
+    if (fish->IsDead() || ToInt(fish->SizeOfFish()) <= mySize) continue;
+    Vector3 p = fish->transform().position();
+    if (Vector2{p.x - me.x, p.y - me.y}.Magnitude() < reach) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -260,12 +272,25 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   Vector3 pickup{};
   const GameObject* pickupObject = nullptr;
   bool forItem = false;
+  const bool preyInSight = prey != nullptr;
   for (Item* item : FindObjectsOfType<Item>()) {
-    if (item->IsGet() || !WorthTaking(*item)) continue;
+    if (item->IsGet()) continue;
     Vector3 p = item->transform().position();
-    float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude();
-    // A pearl sits in a shell that may snap shut: only one within a quick grab.
-    const float reach = item->TypeOfItem() == ItemType::Pearl ? kPearlReach : kItemReach;
+    Vector2 d{p.x - me.x, p.y - me.y};
+    float dist = d.Magnitude();
+    // A mine goes off at a touch: steer round it (a dash would carry the fish into it).
+    if (item->TypeOfItem() == ItemType::Boom) {
+      if (dist < kMineRadius && dist > 1e-3f) flee -= d * (1.0f / (dist * dist));
+      continue;
+    }
+    // A mushroom shrinks the bigger fish in view: worth it only with one close by.
+    if (item->TypeOfItem() == ItemType::Mushroom ? !BiggerFishWithin(me, mySize, kShrinkReach) : !WorthTaking(*item))
+      continue;
+    // A pearl sits in a shell that may snap shut: only one within a quick grab. With no prey in
+    // sight any pickup is worth the swim.
+    const float reach = item->TypeOfItem() == ItemType::Pearl ? kPearlReach
+                        : preyInSight                           ? kItemReach
+                                                                : std::numeric_limits<float>::max();
     if (dist < reach && dist < best) {
       best = dist;
       prey = nullptr;
