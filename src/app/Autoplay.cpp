@@ -52,6 +52,8 @@ constexpr float kPelicanWatch = 7.0f;  // a pelican this close sideways keeps th
 constexpr float kSurfaceKeepOff = 2.5f;
 constexpr float kMermaidPearlReach = 14.0f;  // mermaid's pearls closer than this are worth the swim
 constexpr float kBossDragPixels = 2.5f;  // finger travel per frame while fighting a boss
+constexpr float kMineRadius = 2.4f;    // a sea mine is kept this far off
+constexpr float kShrinkReach = 9.0f;   // a mushroom is worth it with a bigger fish this close
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
@@ -77,6 +79,16 @@ bool WorthTaking(const Item& item) {
     default:
       return false;
   }
+}
+
+// A live fish bigger than a player of `mySize` within `reach` of `me`.
+bool BiggerFishWithin(Vector3 me, int mySize, float reach) {
+  for (Fish* fish : FindObjectsOfType<Fish>()) {
+    if (fish->IsDead() || ToInt(fish->SizeOfFish()) <= mySize) continue;
+    Vector3 p = fish->transform().position();
+    if (Vector2{p.x - me.x, p.y - me.y}.Magnitude() < reach) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -335,14 +347,29 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   Vector3 pickup{};
   const GameObject* pickupObject = nullptr;
   bool forItem = false;
+  const bool preyInSight = prey != nullptr;
   for (Item* item : FindObjectsOfType<Item>()) {
-    if (item->IsGet() || !WorthTaking(*item)) continue;
+    if (item->IsGet()) continue;
     Vector3 p = item->transform().position();
     const bool goal = starGoal && item->TypeOfItem() == ItemType::StarFish;
-    float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude() * (goal ? 0.5f : 1.0f);
-    // A pearl sits in a shell that may snap shut: only one within a quick grab.
-    const float reach = goal ? std::numeric_limits<float>::max()
-                      : item->TypeOfItem() == ItemType::Pearl ? kPearlReach : kItemReach;
+    Vector2 d{p.x - me.x, p.y - me.y};
+    // A mine goes off at a touch: steer round it (a dash would carry the fish into it).
+    if (item->TypeOfItem() == ItemType::Boom) {
+      const float near = d.Magnitude();
+      if (near < kMineRadius && near > 1e-3f) flee -= d * (1.0f / (near * near));
+      continue;
+    }
+    // A mushroom shrinks the bigger fish in view: worth it only with one close by.
+    if (!goal && (item->TypeOfItem() == ItemType::Mushroom ? !BiggerFishWithin(me, mySize, kShrinkReach)
+                                                           : !WorthTaking(*item)))
+      continue;
+    // Star fish on a star-fish bonus stage count double. A pearl sits in a shell that may snap
+    // shut: only one within a quick grab. With no prey in sight any pickup is worth the swim.
+    float dist = d.Magnitude() * (goal ? 0.5f : 1.0f);
+    const float reach = goal                                    ? std::numeric_limits<float>::max()
+                        : item->TypeOfItem() == ItemType::Pearl ? kPearlReach
+                        : preyInSight                           ? kItemReach
+                                                                : std::numeric_limits<float>::max();
     if (dist < reach && dist < best) {
       best = dist;
       prey = nullptr;
