@@ -38,6 +38,7 @@ constexpr float kWallMargin = 1.5f;
 constexpr float kItemReach = 6.0f;     // pickups closer than this are worth a detour
 constexpr float kPearlReach = 2.0f;
 constexpr float kShellRadius = 1.6f;   // an open oyster is kept this far off
+constexpr float kMineRadius = 3.0f;    // a sea mine is kept this far off
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
 Vector2 FingerHome() {
@@ -282,6 +283,18 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     Vector2 d{p.x - me.x, p.y - me.y};
     float dist = d.Magnitude();
     if (dist < kShellRadius && dist > 1e-3f) {
+      flee -= d * (1.0f / (dist * dist));
+      nearestThreat = std::min(nearestThreat, dist);
+    }
+  }
+  // A sea mine goes off on touch: steer round it as round a bigger fish, but only close by, so a
+  // stage full of mines still leaves room to hunt.
+  for (Item* item : FindObjectsOfType<Item>()) {
+    if (item->TypeOfItem() != ItemType::Boom || item->IsGet()) continue;
+    Vector3 p = item->transform().position();
+    Vector2 d{p.x - me.x, p.y - me.y};
+    float dist = d.Magnitude();
+    if (dist < kMineRadius && dist > 1e-3f) {
       flee -= d * (1.0f / (dist * dist));
       nearestThreat = std::min(nearestThreat, dist);
     }
