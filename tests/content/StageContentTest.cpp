@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(FirstStages, Stage, ::testing::Values(1, 2, 3, 5, 6),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(KelpForest, Stage, ::testing::Values(11, 14, 16, 17, 18),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(FrozenShelf, Stage, ::testing::Values(42, 43, 44, 47, 48, 49),
+                         [](const auto& info) { return "Game_" + std::to_string(info.param); });
 
 // Every stage scene in the assets, bonus stages included, as found on disk.
 std::vector<int> AuthoredStages() {
