@@ -189,8 +189,10 @@ private:
       Smokers(l, rng, c);
     } else if (type == "cracks") {
       Cracks(l, rng, c);
+    } else if (type == "ice") {
+      Ice(l, rng, c);
     } else {
-      l.Fail("type", "unknown layer \"" + type + "\" (water, rays, ridge, haze, motes, bubbles, kelp, coral, rocks, smokers, cracks)");
+      l.Fail("type", "unknown layer \"" + type + "\" (water, rays, ridge, haze, motes, bubbles, kelp, coral, rocks, smokers, cracks, ice)");
     }
     cairo_restore(cr_);
   }
@@ -345,6 +347,78 @@ private:
         }
       });
     }
+  }
+
+  // An ice shelf hanging from the top edge: a slab down to a wavy underside at `base`, shaded from
+  // `color` at the top to `bottom`, with `icicles` hanging from the underside (`min`..`max` of the
+  // height long) and a pale rim of light along the edge.
+  void Ice(const Params& l, Noise& rng, const Color& c) {
+    double base = l.Num("base", 0.18) * H_;
+    double amp = l.Num("amp", 0.04) * H_;
+    Wave wave = MakeWave(l, rng, amp);
+    auto edge = [&](double x) { return base + wave.At(x, W_); };
+    std::vector<Pt> pts;
+    const int steps = 96;
+    for (int i = 0; i <= steps; ++i) pts.push_back({W_ * i / steps, edge(W_ * i / steps)});
+    Color low = l.Col("bottom", c.Darker(0.2));
+    Color stroke = l.Col("stroke", low.Darker(0.5));
+    double ow = l.Num("outline", outline_);
+    // The icicles first, so the slab's outline runs over their roots.
+    int count = static_cast<int>(l.Num("icicles", 30));
+    double len0 = l.Num("min", 0.04) * H_, len1 = l.Num("max", 0.16) * H_;
+    Color ic = l.Col("icicle", c.Lighter(0.2));
+    for (int i = 0; i < count; ++i) {
+      double x = rng.Range(0, W_);
+      double len = rng.Range(len0, len1);
+      double half = len * rng.Range(0.12, 0.22);
+      double lean = rng.Range(-0.08, 0.08) * len;
+      Wrapped(x, half + std::fabs(lean), [&](double px) {
+        double root = edge(std::fmod(px + W_, W_)) - 2;
+        std::vector<Pt> spike = {{px - half, root}, {px - half * 0.35 + lean * 0.5, root + len * 0.55},
+                                 {px + lean, root + len}, {px + half * 0.35 + lean * 0.5, root + len * 0.55},
+                                 {px + half, root}};
+        PolyPath(cr_, spike, true);
+        Sticker(ic, stroke, ow * 0.6, root, root + len, 0.5);
+        cairo_move_to(cr_, px - half * 0.4, root + 2);
+        cairo_line_to(cr_, px + lean * 0.8 - half * 0.1, root + len * 0.8);
+        SetColor(cr_, {1, 1, 1, 0.55});
+        cairo_set_line_width(cr_, std::max(1.0, half * 0.25));
+        cairo_stroke(cr_);
+      });
+    }
+    cairo_move_to(cr_, -10, -10);
+    for (const Pt& q : pts) cairo_line_to(cr_, q.x, q.y);
+    cairo_line_to(cr_, W_ + 10, -10);
+    cairo_close_path(cr_);
+    cairo_pattern_t* pat = cairo_pattern_create_linear(0, 0, 0, base + amp);
+    cairo_pattern_add_color_stop_rgba(pat, 0, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(pat, 1, low.r, low.g, low.b, low.a);
+    cairo_set_source(cr_, pat);
+    cairo_fill_preserve(cr_);
+    cairo_pattern_destroy(pat);
+    SetColor(cr_, stroke);
+    cairo_set_line_width(cr_, ow);
+    cairo_stroke(cr_);
+    // Cracks in the slab and the lit rim just above the underside.
+    SetColor(cr_, l.Col("crack", stroke.WithAlpha(0.35)));
+    cairo_set_line_width(cr_, std::max(1.0, ow * 0.5));
+    for (int i = 0; i < static_cast<int>(l.Num("cracks", 10)); ++i) {
+      double x = rng.Range(0, W_), y = rng.Range(0.15, 0.8) * edge(x);
+      double dx = rng.Range(-0.04, 0.04) * W_, dy = rng.Range(0.1, 0.3) * base;
+      Wrapped(x, std::fabs(dx) + 4, [&](double px) {
+        cairo_move_to(cr_, px, y);
+        cairo_line_to(cr_, px + dx * 0.5, y + dy * 0.6);
+        cairo_line_to(cr_, px + dx, y + dy);
+        cairo_stroke(cr_);
+      });
+    }
+    for (size_t i = 0; i < pts.size(); ++i) {
+      if (i == 0) cairo_move_to(cr_, pts[i].x, pts[i].y - ow * 2);
+      else cairo_line_to(cr_, pts[i].x, pts[i].y - ow * 2);
+    }
+    SetColor(cr_, l.Col("rim", Color{1, 1, 1, 0.6}));
+    cairo_set_line_width(cr_, std::max(1.0, ow));
+    cairo_stroke(cr_);
   }
 
   void Rocks(const Params& l, Noise& rng, const Color& c) {
