@@ -12,6 +12,7 @@
 #include "platform/Tween.h"
 #include "platform/TypeRegistry.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Picture.h"
 #include "play/GameManager.h"
 #include "play/PlayerController.h"
 
@@ -38,6 +39,15 @@ constexpr std::array<BonusStageRow, 11> kBonusStages = {{
     {41, {120, 150, Type::EatFish}},
     {54, {120, 75, Type::EataStarFish}},
 }};
+
+// The picture beside the goal says what the stage counts.
+const char* GoalIconSprite(Type type) {
+  switch (type) {
+    case Type::EataStarFish: return "UI/Icon_StarFish";
+    case Type::EatPearl: return "UI/Icon_PearlWhite";
+    default: return "UI/Icon_Fish";
+  }
+}
 }  // namespace
 
 std::optional<Counter::BonusRow> Counter::BonusStage(int stage) {
@@ -94,6 +104,7 @@ void Counter::InitCounter() {
   _currentEat = 0;
   if (LblTotalFish) LblTotalFish->text = GoalText(_currentEat, _totalRequired);
   if (LblTimer) LblTimer->text = ClockText(_startTimer);
+  if (GoalIcon) GoalIcon->SetSprite(GoalIconSprite(_bonusStageType));
 
   // 4. From now on the clock may run.
   _gameManager = FindObjectOfType<GameManager>() ? GameManager::Instance() : nullptr;
@@ -184,6 +195,7 @@ void Counter::DeclareFields(FieldVisitor& f) {
   f.Field("_bonusStageType", _bonusStageType);
   f.Field("LblTimer", LblTimer);
   f.Field("LblTotalFish", LblTotalFish);
+  f.Field("GoalIcon", GoalIcon);
   f.Field("_startTimer", _startTimer, Limits::AtLeast(0));
   f.Field("_totalRequired", _totalRequired, Limits::AtLeast(0));
   f.Field("_currentEat", _currentEat, Limits::AtLeast(0));

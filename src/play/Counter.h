@@ -21,6 +21,7 @@ namespace murkwell {
 
 class GameManager;
 class Label;
+class Picture;
 class PlayerController;
 
 class Counter : public ComponentOf<Counter> {
@@ -52,6 +53,7 @@ class Counter : public ComponentOf<Counter> {
   BonusStageType _bonusStageType = BonusStageType::EatFish;  // set from the table
   Ref<Label> LblTimer;          // "{0:00}:{1:00}"
   Ref<Label> LblTotalFish;      // "{0}/{1}"
+  Ref<Picture> GoalIcon;        // beside the goal: what is counted (a fish, a star fish, a pearl)
   float _startTimer = 0;        // seconds left, set from the table
   std::int32_t _totalRequired = 0;
   std::int32_t _currentEat = 0;

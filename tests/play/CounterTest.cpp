@@ -10,6 +10,7 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Picture.h"
 #include "play/Counter.h"
 #include "play/CounterAttackMode.h"
 #include "services/AdsvertMachine.h"
@@ -66,6 +67,8 @@ TEST_P(BonusEnd, StageSevenEndsByItsGoalOrByMoreThanEightyPercentAtTheBell) {
   const EndCase c = GetParam();
   Play(7);
   EXPECT_EQ(Bonus().LblTotalFish->text, "0/25");
+  ASSERT_TRUE(Bonus().GoalIcon);
+  EXPECT_EQ(Bonus().GoalIcon->spriteName, "UI/Icon_Fish");
   EXPECT_EQ(Bonus().LblTimer->text, "01:00");
   StartPlay();
   Eat(c.eaten);
@@ -90,6 +93,8 @@ TEST_F(CounterTest, StageFiftyFourCountsStarFishAloneAndItsSeventyFifthClearsIt)
   Play(54);
   EXPECT_EQ(Bonus().LblTotalFish->text, "0/75");
   EXPECT_EQ(Bonus().LblTimer->text, "02:00");
+  ASSERT_TRUE(Bonus().GoalIcon);
+  EXPECT_EQ(Bonus().GoalIcon->spriteName, "UI/Icon_StarFish") << "the goal's picture says what is counted";
   StartPlay();
   Eat(10);
   EXPECT_EQ(Bonus().LblTotalFish->text, "0/75") << "fish don't count here";
