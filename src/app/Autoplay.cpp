@@ -49,6 +49,8 @@ constexpr float kStingRadius = 2.6f;   // jellyfish closer than this are steered
 constexpr float kPouchRadius = 3.5f;   // a diving pelican's pouch
 constexpr float kPelicanWatch = 7.0f;  // a pelican this close sideways keeps the bot off the surface
 constexpr float kSurfaceKeepOff = 2.5f;
+constexpr float kLeapDepth = 0.8f;      // how far under an item above the water the bot waits to leap
+constexpr float kLeapSideways = 1.2f;   // and how close beside it
 constexpr float kMermaidPearlReach = 14.0f;  // mermaid's pearls closer than this are worth the swim
 constexpr float kBossDragPixels = 2.5f;  // finger travel per frame while fighting a boss
 
@@ -298,6 +300,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     return d.SqrMagnitude() > 1e-4f ? d.Normalized() : Vector2{1, 0};
   }
   Vector3 me = player.transform().position();
+  const Vector2 v = manager.GetLimitVerticalForFish();
   int mySize = ToInt(player.SizeOfFish());
   Vector2 flee{};
   float nearestThreat = std::numeric_limits<float>::max();
@@ -331,9 +334,18 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   Vector3 pickup{};
   const GameObject* pickupObject = nullptr;
   bool forItem = false;
+  bool leapForItem = false;
+  bool pelicanOverhead = false;  // no leaping into a pelican's pass
+  for (PelicanController* pelican : FindObjectsOfType<PelicanController>())
+    if (std::fabs(pelican->transform().position().x - me.x) < kPelicanWatch) pelicanOverhead = true;
   for (Item* item : FindObjectsOfType<Item>()) {
     if (item->IsGet() || !WorthTaking(*item)) continue;
     Vector3 p = item->transform().position();
+    // Above the surface only a leap reaches it: swim under it first, then dash up.
+    const bool inAir = p.y > v.y;
+    if (inAir && (!player.ShouldDashOverWater || pelicanOverhead || nearestThreat < kThreatRadius)) continue;
+    const Vector3 under{p.x, v.y - kLeapDepth, p.z};
+    if (inAir && (std::fabs(p.x - me.x) > kLeapSideways || me.y < v.y - kLeapDepth * 2)) p = under;
     float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude();
     // A pearl sits in a shell that may snap shut: only one within a quick grab.
     const float reach = item->TypeOfItem() == ItemType::Pearl ? kPearlReach : kItemReach;
@@ -343,6 +355,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       pickup = p;
       pickupObject = &item->gameObject();
       forItem = true;
+      leapForItem = inAir && p.y > v.y;
     }
   }
   // An open oyster snaps shut on whatever is inside: keep clear of it until it has closed, unless
@@ -381,7 +394,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       }
     }
   }
-  Vector2 h = manager.LimitHorizontal, v = manager.GetLimitVerticalForFish();
+  Vector2 h = manager.LimitHorizontal;
   bool pelicanNear = false;
   for (PelicanController* pelican : FindObjectsOfType<PelicanController>()) {
     Vector3 p = pelican->transform().position();
@@ -423,6 +436,10 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     return (flee.Normalized() + wall * 0.7f).Normalized();
   }
   if (goForClock) return (Vector2{clockItem.x - me.x, clockItem.y - me.y}.Normalized() + wall * 0.3f).Normalized();
+  if (forItem && leapForItem && frame_ >= nextDashFrame_) {
+    dashAfterSwipe_ = true;  // right under it: the next swipe points up and the dash leaps
+    nextDashFrame_ = frame_ + 90;
+  }
   if (prey || forItem) {
     hunting = prey != nullptr;
     Vector3 p = prey ? prey->transform().position() : pickup;
