@@ -335,6 +335,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   const GameObject* pickupObject = nullptr;
   bool forItem = false;
   bool leapForItem = false;
+  const float surface = manager.Waterlimit ? manager.Waterlimit->position().y : v.y;
   bool pelicanOverhead = false;  // no leaping into a pelican's pass
   for (PelicanController* pelican : FindObjectsOfType<PelicanController>())
     if (std::fabs(pelican->transform().position().x - me.x) < kPelicanWatch) pelicanOverhead = true;
@@ -342,7 +343,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     if (item->IsGet() || !WorthTaking(*item)) continue;
     Vector3 p = item->transform().position();
     // Above the surface only a leap reaches it: swim under it first, then dash up.
-    const bool inAir = p.y > v.y;
+    const bool inAir = p.y > surface;
     if (inAir && (!player.ShouldDashOverWater || pelicanOverhead || nearestThreat < kThreatRadius)) continue;
     const Vector3 under{p.x, v.y - kLeapDepth, p.z};
     if (inAir && (std::fabs(p.x - me.x) > kLeapSideways || me.y < v.y - kLeapDepth * 2)) p = under;
@@ -355,7 +356,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       pickup = p;
       pickupObject = &item->gameObject();
       forItem = true;
-      leapForItem = inAir && p.y > v.y;
+      leapForItem = inAir && p.y > surface;
     }
   }
   // An open oyster snaps shut on whatever is inside: keep clear of it until it has closed, unless
