@@ -50,6 +50,8 @@ constexpr float kStingRadius = 2.6f;   // jellyfish closer than this are steered
 constexpr float kPouchRadius = 3.5f;   // a diving pelican's pouch
 constexpr float kPelicanWatch = 7.0f;  // a pelican this close sideways keeps the bot off the surface
 constexpr float kSurfaceKeepOff = 2.5f;
+constexpr float kLeapDepth = 0.8f;      // how far under an item above the water the bot waits to leap
+constexpr float kLeapSideways = 1.2f;   // and how close beside it
 constexpr float kMermaidPearlReach = 14.0f;  // mermaid's pearls closer than this are worth the swim
 constexpr float kBossDragPixels = 2.5f;  // finger travel per frame while fighting a boss
 constexpr float kMineRadius = 2.4f;    // a sea mine is kept this far off
@@ -311,6 +313,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     return d.SqrMagnitude() > 1e-4f ? d.Normalized() : Vector2{1, 0};
   }
   Vector3 me = player.transform().position();
+  const Vector2 v = manager.GetLimitVerticalForFish();
   int mySize = ToInt(player.SizeOfFish());
   Vector2 flee{};
   float nearestThreat = std::numeric_limits<float>::max();
@@ -348,13 +351,18 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   const GameObject* pickupObject = nullptr;
   bool forItem = false;
   const bool preyInSight = prey != nullptr;
+  bool leapForItem = false;
+  const float surface = manager.Waterlimit ? manager.Waterlimit->position().y : v.y;
+  bool pelicanOverhead = false;  // no leaping into a pelican's pass
+  for (PelicanController* pelican : FindObjectsOfType<PelicanController>())
+    if (std::fabs(pelican->transform().position().x - me.x) < kPelicanWatch) pelicanOverhead = true;
   for (Item* item : FindObjectsOfType<Item>()) {
     if (item->IsGet()) continue;
     Vector3 p = item->transform().position();
     const bool goal = starGoal && item->TypeOfItem() == ItemType::StarFish;
-    Vector2 d{p.x - me.x, p.y - me.y};
     // A mine goes off at a touch: steer round it (a dash would carry the fish into it).
     if (item->TypeOfItem() == ItemType::Boom) {
+      Vector2 d{p.x - me.x, p.y - me.y};
       const float near = d.Magnitude();
       if (near < kMineRadius && near > 1e-3f) flee -= d * (1.0f / (near * near));
       continue;
@@ -363,9 +371,14 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     if (!goal && (item->TypeOfItem() == ItemType::Mushroom ? !BiggerFishWithin(me, mySize, kShrinkReach)
                                                            : !WorthTaking(*item)))
       continue;
+    // Above the surface only a leap reaches it: swim under it first, then dash up.
+    const bool inAir = p.y > surface;
+    if (inAir && (!player.ShouldDashOverWater || pelicanOverhead || nearestThreat < kThreatRadius)) continue;
+    const Vector3 under{p.x, v.y - kLeapDepth, p.z};
+    if (inAir && (std::fabs(p.x - me.x) > kLeapSideways || me.y < v.y - kLeapDepth * 2)) p = under;
     // Star fish on a star-fish bonus stage count double. A pearl sits in a shell that may snap
     // shut: only one within a quick grab. With no prey in sight any pickup is worth the swim.
-    float dist = d.Magnitude() * (goal ? 0.5f : 1.0f);
+    float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude() * (goal ? 0.5f : 1.0f);
     const float reach = goal                                    ? std::numeric_limits<float>::max()
                         : item->TypeOfItem() == ItemType::Pearl ? kPearlReach
                         : preyInSight                           ? kItemReach
@@ -376,6 +389,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       pickup = p;
       pickupObject = &item->gameObject();
       forItem = true;
+      leapForItem = inAir && p.y > surface;
     }
   }
   // An open oyster snaps shut on whatever is inside: keep clear of it until it has closed, unless
@@ -414,7 +428,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       }
     }
   }
-  Vector2 h = manager.LimitHorizontal, v = manager.GetLimitVerticalForFish();
+  Vector2 h = manager.LimitHorizontal;
   bool pelicanNear = false;
   for (PelicanController* pelican : FindObjectsOfType<PelicanController>()) {
     Vector3 p = pelican->transform().position();
@@ -456,6 +470,10 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     return (flee.Normalized() + wall * 0.7f).Normalized();
   }
   if (goForClock) return (Vector2{clockItem.x - me.x, clockItem.y - me.y}.Normalized() + wall * 0.3f).Normalized();
+  if (forItem && leapForItem && frame_ >= nextDashFrame_) {
+    dashAfterSwipe_ = true;  // right under it: the next swipe points up and the dash leaps
+    nextDashFrame_ = frame_ + 90;
+  }
   if (prey || forItem) {
     hunting = prey != nullptr;
     Vector3 p = prey ? prey->transform().position() : pickup;

@@ -15,6 +15,7 @@
 #include "creatures/Fish.h"
 #include "creatures/FishEatArea.h"
 #include "creatures/FishSafeArea.h"
+#include "creatures/PelicanController.h"
 #include "platform/Collider2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -110,7 +111,9 @@ class Stage : public ::testing::TestWithParam<int> {
 
 INSTANTIATE_TEST_SUITE_P(FirstStages, Stage, ::testing::Values(1, 2, 3, 5, 6),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
-INSTANTIATE_TEST_SUITE_P(KelpForest, Stage, ::testing::Values(11, 14, 16, 17, 18),
+INSTANTIATE_TEST_SUITE_P(KelpForest, Stage, ::testing::Values(11, 13, 14, 16, 17, 18),
+                         [](const auto& info) { return "Game_" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(SunkenWreck, Stage, ::testing::Values(31, 32, 34, 35),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(TwilightDeep, Stage, ::testing::Values(21, 23, 24, 26, 29),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
@@ -215,6 +218,7 @@ TEST_P(Stage, PlaysWithoutTheHudAndEverySpawnerFillsTheWater) {
   int inside = 0, all = 0;
   for (Fish* fish : FindObjectsOfType<Fish>(false)) {
     if (fish->IsDead()) continue;
+    if (fish->GetComponent<PelicanController>()) continue;  // it rests in the air above the water
     const Vector3 p = fish->transform().position();
     ++all;
     EXPECT_GE(p.y, swim.x - 0.5f) << fish->gameObject().name();

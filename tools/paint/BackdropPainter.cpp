@@ -191,8 +191,12 @@ private:
       Cracks(l, rng, c);
     } else if (type == "ice") {
       Ice(l, rng, c);
+    } else if (type == "hull") {
+      Hull(l, c);
+    } else if (type == "debris") {
+      Debris(l, rng);
     } else {
-      l.Fail("type", "unknown layer \"" + type + "\" (water, rays, ridge, haze, motes, bubbles, kelp, coral, rocks, smokers, cracks, ice)");
+      l.Fail("type", "unknown layer \"" + type + "\" (water, rays, ridge, haze, motes, bubbles, kelp, coral, rocks, smokers, cracks, ice, hull, debris)");
     }
     cairo_restore(cr_);
   }
@@ -599,6 +603,163 @@ private:
         } else {
           l.Fail("kinds", "unknown coral kind \"" + kind + "\" (branch, fan, brain, tube, anemone)");
         }
+      });
+    }
+  }
+
+
+  // A broken ship lying on the floor: a keel-down hull tilted by "tilt" (radians), its bow whole
+  // and its stern torn open, ribs showing through the tear, and a mast snapped partway up.
+  void Hull(const Params& l, const Color& c) {
+    double x = l.Num("x", 0.5) * W_, base = l.Num("base", 0.9) * H_;
+    double len = l.Num("length", 0.6) * W_, h = l.Num("height", 0.2) * H_;
+    double tilt = l.Num("tilt", 0.08), mast = l.Num("mast", 0.5) * H_;
+    Color stroke = l.Col("stroke", c.Darker(0.5));
+    double ow = l.Num("outline", outline_);
+    Wrapped(x, len, [&](double px) {
+      cairo_save(cr_);
+      cairo_translate(cr_, px, base);
+      cairo_rotate(cr_, tilt);
+      double a = -len / 2, b = len / 2;
+      // The mast first, so the deck covers its foot; its top snapped off at a slant.
+      double mx = a + len * 0.42, mw = len * 0.018;
+      cairo_move_to(cr_, mx - mw, -h * 0.6);
+      cairo_line_to(cr_, mx - mw, -h * 0.6 - mast);
+      cairo_line_to(cr_, mx + mw, -h * 0.6 - mast * 0.9);
+      cairo_line_to(cr_, mx + mw, -h * 0.6);
+      cairo_close_path(cr_);
+      Sticker(c.Lighter(0.08), stroke, ow, -mast, 0, 0.3);
+      // A yard hanging askew from the stump.
+      cairo_move_to(cr_, mx - len * 0.12, -h * 0.6 - mast * 0.55);
+      cairo_line_to(cr_, mx + len * 0.1, -h * 0.6 - mast * 0.72);
+      SetColor(cr_, c.Lighter(0.05));
+      cairo_set_line_width(cr_, mw * 1.2);
+      cairo_stroke(cr_);
+      // The hull: a raised bow on the left, a flat deck, the stern broken into jags on the right.
+      std::vector<Pt> body = {{a, -h * 1.05}, {a + len * 0.1, -h * 0.7}, {a + len * 0.7, -h * 0.62},
+                              {a + len * 0.76, -h * 0.8}, {a + len * 0.8, -h * 0.45}, {a + len * 0.86, -h * 0.66},
+                              {a + len * 0.9, -h * 0.3}, {b, -h * 0.42}, {b - len * 0.04, 0},
+                              {a + len * 0.3, h * 0.12}, {a + len * 0.06, -h * 0.2}};
+      PolyPath(cr_, body, true);
+      cairo_path_t* shape = cairo_copy_path(cr_);
+      Sticker(c, stroke, ow, -h, h * 0.1, 0.45);
+      // Planking lines along the side and the ribs of the torn part.
+      cairo_save(cr_);
+      cairo_append_path(cr_, shape);
+      cairo_clip(cr_);
+      SetColor(cr_, c.Darker(0.35).WithAlpha(0.7));
+      cairo_set_line_width(cr_, std::max(1.5, h * 0.025));
+      for (int k = 1; k < 5; ++k) {
+        double y = -h * 0.62 + k * h * 0.16;
+        cairo_move_to(cr_, a, y);
+        cairo_curve_to(cr_, a + len * 0.3, y + h * 0.08, a + len * 0.7, y + h * 0.02, b, y - h * 0.04);
+      }
+      cairo_stroke(cr_);
+      SetColor(cr_, c.Darker(0.6).WithAlpha(0.85));
+      cairo_rectangle(cr_, a + len * 0.74, -h * 0.5, len * 0.2, h * 0.42);
+      cairo_fill(cr_);
+      SetColor(cr_, c.Lighter(0.1));
+      cairo_set_line_width(cr_, std::max(2.0, len * 0.008));
+      for (int k = 0; k < 4; ++k) {
+        double rx = a + len * (0.76 + k * 0.05);
+        cairo_move_to(cr_, rx, -h * 0.05);
+        cairo_curve_to(cr_, rx - len * 0.02, -h * 0.3, rx, -h * 0.5, rx + len * 0.01, -h * (0.6 + 0.05 * (k % 2)));
+      }
+      cairo_stroke(cr_);
+      // Portholes along the bow.
+      for (int k = 0; k < 4; ++k) {
+        cairo_new_sub_path(cr_);
+        cairo_arc(cr_, a + len * (0.16 + k * 0.12), -h * 0.38, h * 0.05, 0, 2 * kPi);
+      }
+      SetColor(cr_, c.Darker(0.7));
+      cairo_fill(cr_);
+      cairo_restore(cr_);
+      cairo_path_destroy(shape);
+      cairo_restore(cr_);
+    });
+  }
+
+  // Things fallen from the ship onto the sand: "planks", "anchor" and "barrel" in "kinds".
+  void Debris(const Params& l, Noise& rng) {
+    int count = static_cast<int>(l.Num("count", 8));
+    double base = l.Num("base", 0.95) * H_;
+    double s0 = l.Num("min", 0.04) * H_, s1 = l.Num("max", 0.1) * H_;
+    Color wood = l.Col("wood", {0.45, 0.33, 0.22, 1}), iron = l.Col("iron", {0.3, 0.32, 0.33, 1});
+    double ow = l.Num("outline", outline_);
+    Params kinds = l.Sub("kinds");
+    std::vector<std::string> kindList;
+    for (size_t i = 0; i < kinds.Size(); ++i) kindList.push_back(kinds.At(i).Raw().get<std::string>());
+    if (kindList.empty()) kindList = {"planks", "anchor", "barrel"};
+    for (int i = 0; i < count; ++i) {
+      double x = (i + rng.Range(0.1, 0.9)) * W_ / count;
+      double size = rng.Range(s0, s1);
+      double tilt = rng.Range(-0.35, 0.35);
+      std::string kind = kindList[static_cast<size_t>(rng.Next() * kindList.size()) % kindList.size()];
+      Color tint = Color::Mix(wood, wood.Darker(0.3), rng.Next());
+      Wrapped(x, size * 2.5, [&](double px) {
+        cairo_save(cr_);
+        cairo_translate(cr_, px, base);
+        if (kind == "planks") {
+          for (int k = 0; k < 2; ++k) {
+            cairo_save(cr_);
+            cairo_rotate(cr_, tilt * (k ? -1.4 : 1) * 0.4);
+            double pl = size * 2.4, pw = size * 0.22;
+            cairo_rectangle(cr_, -pl / 2 + k * size * 0.4, -pw * (1.2 + k * 1.1), pl, pw);
+            Sticker(tint.Lighter(0.08 * k), tint.Darker(0.55), ow, -pw * 2.4, 0, 0.3);
+            SetColor(cr_, tint.Darker(0.5));
+            for (double n : {-0.4, 0.4}) {
+              cairo_arc(cr_, n * pl + k * size * 0.4, -pw * (0.7 + k * 1.1), pw * 0.12, 0, 2 * kPi);
+              cairo_fill(cr_);
+            }
+            cairo_restore(cr_);
+          }
+        } else if (kind == "anchor") {
+          cairo_rotate(cr_, tilt);
+          Color is = iron.Darker(0.5);
+          double sw = size * 0.14;
+          cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+          auto shape = [&] {
+            cairo_move_to(cr_, 0, -size * 1.5);   // shank
+            cairo_line_to(cr_, 0, -size * 0.1);
+            cairo_move_to(cr_, -size * 0.45, -size * 1.2);  // stock
+            cairo_line_to(cr_, size * 0.45, -size * 1.2);
+            cairo_move_to(cr_, -size * 0.75, -size * 0.55);  // arms and flukes
+            cairo_curve_to(cr_, -size * 0.6, -size * 0.05, size * 0.6, -size * 0.05, size * 0.75, -size * 0.55);
+            cairo_new_sub_path(cr_);
+            cairo_arc(cr_, 0, -size * 1.65, size * 0.16, 0, 2 * kPi);
+          };
+          shape();
+          SetColor(cr_, is);
+          cairo_set_line_width(cr_, sw + ow * 2);
+          cairo_stroke(cr_);
+          shape();
+          SetColor(cr_, iron);
+          cairo_set_line_width(cr_, sw);
+          cairo_stroke(cr_);
+        } else if (kind == "barrel") {
+          cairo_rotate(cr_, tilt * 0.5);
+          double bw = size * 0.7, bh = size * 1.0;
+          std::vector<Pt> pts = {{-bw * 0.8, 0}, {-bw, -bh * 0.5}, {-bw * 0.8, -bh}, {bw * 0.8, -bh}, {bw, -bh * 0.5}, {bw * 0.8, 0}};
+          SmoothPath(cr_, pts, true);
+          Sticker(tint, tint.Darker(0.55), ow, -bh, 0, 0.5);
+          SetColor(cr_, iron.Lighter(0.1));
+          cairo_set_line_width(cr_, std::max(2.0, bh * 0.08));
+          for (double f : {0.22, 0.78}) {
+            cairo_move_to(cr_, -bw * 0.92, -bh * f);
+            cairo_line_to(cr_, bw * 0.92, -bh * f);
+          }
+          cairo_stroke(cr_);
+          SetColor(cr_, tint.Darker(0.35));
+          cairo_set_line_width(cr_, 1.5);
+          for (double f : {-0.4, 0.0, 0.4}) {
+            cairo_move_to(cr_, bw * f, -bh * 0.95);
+            cairo_line_to(cr_, bw * f * 1.15, -bh * 0.05);
+          }
+          cairo_stroke(cr_);
+        } else {
+          l.Fail("kinds", "unknown debris \"" + kind + "\" (planks, anchor, barrel)");
+        }
+        cairo_restore(cr_);
       });
     }
   }
