@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "creatures/BossController.h"
 #include "creatures/Fish.h"
 #include "creatures/FishEatArea.h"
 #include "creatures/FishSafeArea.h"
@@ -427,7 +428,8 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     if (ToInt(fish->SizeOfFish()) <= mySize && Vector2{p.x - me.x, p.y - me.y}.Magnitude() < 6) ++preyNear_;
   }
   if (flee.SqrMagnitude() > 0.02f) {
-    if (nearestThreat < kPanicRadius && frame_ >= nextDashFrame_) {
+    // In a boss fight the fight's plan picks the way, and dashes along it.
+    if (nearestThreat < kPanicRadius && frame_ >= nextDashFrame_ && !FindObjectOfType<BossController>()) {
       Input::PushKey(Key::Space, true);
       Input::PushKey(Key::Space, false);
       nextDashFrame_ = frame_ + 90;

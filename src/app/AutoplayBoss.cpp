@@ -92,6 +92,10 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
   }
   // A hunter right on it outweighs any plan.
   auto withThreats = [&](Vector2 heading) {
+    if (nearestOther < 1.6f && frame_ >= nextDashFrame_) {
+      dashAfterSwipe_ = true;
+      nextDashFrame_ = frame_ + 90;
+    }
     return Unit(Unit(heading) * (nearestOther < 2.2f ? 0.3f : 1.0f) + away * (nearestOther < 2.2f ? 12.0f : 6.0f));
   };
   auto fleeMouth = [&] {
