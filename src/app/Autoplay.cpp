@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "creatures/BossController.h"
 #include "creatures/Fish.h"
 #include "creatures/FishEatArea.h"
 #include "creatures/FishSafeArea.h"
@@ -160,7 +161,19 @@ void Autoplay::BeginFrame() {
   const FishSize size = player->SizeOfFish();
   if (size >= FishSize::Normal && result_.grewNormal < 0) result_.grewNormal = playSeconds_;
   if (size >= FishSize::Big && result_.grewBig < 0) result_.grewBig = playSeconds_;
-  if (player->IsDead() && !wasDead_) ++result_.deaths;
+  if (player->IsDead() && !wasDead_) {
+    ++result_.deaths;
+    if (std::getenv("MURKWELL_BOT_DEBUG")) {
+      const Vector3 me = player->transform().position();
+      for (Fish* fish : FindObjectsOfType<Fish>()) {
+        const Vector3 p = fish->transform().position();
+        const float d = std::hypot(p.x - me.x, p.y - me.y);
+        if (static_cast<const void*>(fish) != static_cast<const void*>(player) && d < 4.0f)
+          std::fprintf(stderr, "bot death frame %d near %s size %d at %.1f\n", frame_, fish->gameObject().name().c_str(),
+                       ToInt(fish->SizeOfFish()), d);
+      }
+    }
+  }
   wasDead_ = player->IsDead();
   ReadBoss();
   if (std::getenv("MURKWELL_BOT_DEBUG") && frame_ % 60 == 0)
@@ -462,7 +475,8 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     if (ToInt(fish->SizeOfFish()) <= mySize && Vector2{p.x - me.x, p.y - me.y}.Magnitude() < 6) ++preyNear_;
   }
   if (flee.SqrMagnitude() > 0.02f) {
-    if (nearestThreat < kPanicRadius && frame_ >= nextDashFrame_) {
+    // In a boss fight the fight's plan picks the way, and dashes along it.
+    if (nearestThreat < kPanicRadius && frame_ >= nextDashFrame_ && !FindObjectOfType<BossController>()) {
       Input::PushKey(Key::Space, true);
       Input::PushKey(Key::Space, false);
       nextDashFrame_ = frame_ + 90;
@@ -528,7 +542,7 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
         dashAfterSwipe_ = false;
       }
       touch_ = Touch::Steering;
-      replanIn_ = kReplanFrames;
+      replanIn_ = bossClose_ ? kReplanFrames / 3 : kReplanFrames;
       return;
     case Touch::Steering:
       // In a boss fight the finger keeps going, so the lead point stays ahead and the fish at

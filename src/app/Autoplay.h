@@ -114,6 +114,7 @@ class Autoplay final : public EngineModule {
   int replanIn_ = 0;
   int nextDashFrame_ = 0;
   bool dashAfterSwipe_ = false;  // dash along the heading being swiped (the boss fight asks)
+  bool bossClose_ = false;        // the boss is near: replan every few frames
   Vector2 bossDrag_;             // the boss fight keeps the finger moving this way, for full speed
   int nextSuckFrame_ = 0;
   int tapPending_ = -1;       // frame at which a pressed tap lets go

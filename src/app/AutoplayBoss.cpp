@@ -69,6 +69,7 @@ void Autoplay::ReadBoss() {
 
 std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController& player) {
   BossController* boss = FindObjectOfType<BossController>();
+  bossClose_ = false;
   if (!boss) return std::nullopt;
   if (boss->TotalLifeRemain <= 0 || boss->IsDead()) return std::nullopt;
 
@@ -77,6 +78,7 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
   const float facing = boss->transform().localScale().x > 0 ? 1.0f : -1.0f;
   const Vector2 mouth = boss->EatArea ? Flat(boss->EatArea->transform().position()) : at + Vector2{1.7f * facing, 0};
   const int mySize = ToInt(player.SizeOfFish());
+  bossClose_ = (me - at).Magnitude() < 7.0f;
 
   // Other bigger fish still bite while the bot fights.
   Vector2 away{};
@@ -88,7 +90,14 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
     nearestOther = std::min(nearestOther, dist);
     if (dist < kThreatRadius && dist > 1e-3f) away += d * (1.0f / (dist * dist));
   }
-  auto withThreats = [&](Vector2 heading) { return Unit(Unit(heading) + away * 6.0f); };
+  // A hunter right on it outweighs any plan.
+  auto withThreats = [&](Vector2 heading) {
+    if (nearestOther < 1.6f && frame_ >= nextDashFrame_) {
+      dashAfterSwipe_ = true;
+      nextDashFrame_ = frame_ + 90;
+    }
+    return Unit(Unit(heading) * (nearestOther < 2.2f ? 0.3f : 1.0f) + away * (nearestOther < 2.2f ? 12.0f : 6.0f));
+  };
   auto fleeMouth = [&] {
     if ((me - mouth).Magnitude() < 3.0f && frame_ >= nextDashFrame_) {
       dashAfterSwipe_ = true;
@@ -98,9 +107,16 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
   };
 
   const bool stunned = boss->Type == Move::Stand && boss->ParticleStun && boss->ParticleStun->activeSelf();
-  if (std::getenv("MURKWELL_BOT_DEBUG"))
-    std::fprintf(stderr, "boss frame %d type %d stunned %d lives %d at %.1f,%.1f mouth %.1f,%.1f me %.1f,%.1f\n", frame_,
-                 static_cast<int>(boss->Type), stunned, boss->TotalLifeRemain, at.x, at.y, mouth.x, mouth.y, me.x, me.y);
+  if (std::getenv("MURKWELL_BOT_DEBUG")) {
+    float nearestMine = std::numeric_limits<float>::max();
+    for (Item* item : FindObjectsOfType<Item>())
+      if (IsLiveItem(*item, ItemType::Boom))
+        nearestMine = std::min(nearestMine, (Flat(item->transform().position()) - me).Magnitude());
+    std::fprintf(stderr,
+                 "boss frame %d type %d stunned %d lives %d at %.1f,%.1f mouth %.1f,%.1f me %.1f,%.1f hunter %.1f mine %.1f\n",
+                 frame_, static_cast<int>(boss->Type), stunned, boss->TotalLifeRemain, at.x, at.y, mouth.x, mouth.y, me.x,
+                 me.y, nearestOther, nearestMine);
+  }
 
   // 1. Stunned: its mouth is off, every mushroom eaten now costs it a life.
   if (stunned) {
@@ -139,7 +155,8 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
       const Vector2 far = Inside(manager, m + n * (kLureBeyond + 5), 1.0f);
       const float room = (far - m).Magnitude();
       const float cost = (beyond - me).Magnitude() + 3.0f * std::max(0.0f, 4.0f - SegmentDistance(at, me, beyond)) +
-                         2.0f * std::max(0.0f, kLureBeyond + 4 - room) + ((m - at).Magnitude() < 2.5f ? 20.0f : 0.0f);
+                         2.0f * std::max(0.0f, kLureBeyond + 4 - room) + ((m - at).Magnitude() < 2.5f ? 20.0f : 0.0f) +
+                         (SegmentDistance(mouth, me, beyond) < 2.2f ? 30.0f : 0.0f);  // past its mouth: no
       if (cost < bestCost) {
         bestCost = cost;
         chosen = bomb;
@@ -165,8 +182,16 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
     } else {
       heading = Unit(Inside(manager, m + n * kLureBeyond, 1.0f) - me);
     }
-    if (toMouth < 3.2f) heading = Unit(heading) + Unit(me - mouth) * 1.5f;
-    if (toMouth < 3.6f && frame_ >= nextDashFrame_) {
+    // Its mouth first (it turns round on the bot at the bite): out of reach, then the plan.
+    if (toMouth < 2.8f) heading = Unit(heading) * 0.3f + Unit(me - mouth) * 3.0f;
+    else if (toMouth < 3.2f) heading = Unit(heading) + Unit(me - mouth) * 1.5f;
+    // Just bitten, it is still coasting away and will swing round: open the gap behind it now.
+    const Vector2 toMe = me - at;
+    if (toMe.Magnitude() < 4.0f && boss->Velocity.x * toMe.x + boss->Velocity.y * toMe.y < 0)
+      heading = Unit(toMe) * 2.0f + Unit(heading) * 0.3f;
+    // A dash only away from the mouth: one towards it ends the fight.
+    const Vector2 away2 = Unit(me - mouth);
+    if (toMouth < 3.6f && frame_ >= nextDashFrame_ && Unit(heading).x * away2.x + Unit(heading).y * away2.y > 0.3f) {
       dashAfterSwipe_ = true;
       nextDashFrame_ = frame_ + 90;
     }

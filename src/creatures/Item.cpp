@@ -46,7 +46,10 @@ void Item::Start() {
 
 void Item::OnDisable() { Tweens::Kill(this); }
 
-void Item::OnDestroy() { Tweens::Kill(this); }
+void Item::OnDestroy() {
+  Tweens::Kill(this);
+  ItemGone(this);
+}
 
 void Item::DeclareFields(FieldVisitor& f) {
   f.Field("_itemType", _itemType);

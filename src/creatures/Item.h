@@ -10,7 +10,9 @@
 //   GetInto(position)  taken: raises ItemGotEat, shrinks into `position` over 0.12 s, destroyed;
 //   RemoveItem()       its path ended: raises ItemGotEat, destroyed at once;
 //   GetImmediately()   taken without a show (the fury takes star fish this way): no event.
-// A mine that goes off (ItemTrigger) ends its item without the event too.
+// A mine that goes off (ItemTrigger) ends its item without the event too. Whatever ends it,
+// ItemGone fires when the item's object is destroyed: a spawner that counts its items listens
+// to it, so an item swept off by the fury or the stun-all still counts down.
 //
 // Time items. A star fish turns into a time item (CheckAddTimeSprite, run at its start) in the
 // time-attack mode on every stage but the star-fish bonus stage, and in the normal mode when
@@ -42,6 +44,7 @@ class Item : public ComponentOf<Item> {
   // --- fields, in declaration order --------------------------------------------------------
   ItemType _itemType = ItemType::None;  // object data; through TypeOfItem
   QuietEvent<Item*> ItemGotEat;         // taken by GetInto or removed by RemoveItem
+  QuietEvent<Item*> ItemGone;           // its object is being destroyed, however it ended
   bool isSpawnTimeItem = false;         // object data: a star fish that is a time item in the normal mode
   Ref<GameObject> _particleStun;        // object data: handed to the player's stun reactions
   Ref<GameObject> _stunImg;             // object data: the picture shown where a stun item is taken

@@ -119,6 +119,13 @@ void SpawnStarFish::MakeItem(const Vector3* point) {
   copy.SetActive(true);
   if (!item) return;
   item->ItemGotEat.Add([this](Item* ended) { RemoveAnItem(ended); }, this);
+  // Swept off without the event (the fury, the stun-all, a mine going off): counted down as it goes.
+  Ref<SpawnStarFish> self = *this;
+  item->ItemGone.Add(
+      [self](Item* ended) {
+        if (self && !self->gameObject().IsDestroyed()) self->RemoveAnItem(ended);
+      },
+      this);
 
   // 4. How it moves.
   switch (Type) {
@@ -142,7 +149,10 @@ void SpawnStarFish::MakeItem(const Vector3* point) {
 }
 
 void SpawnStarFish::RemoveAnItem(Item* item) {
-  if (item) item->ItemGotEat.RemoveOwner(this);
+  if (item) {
+    item->ItemGotEat.RemoveOwner(this);
+    item->ItemGone.RemoveOwner(this);
+  }
   _currentQuantity -= 1;
   ItemQuantityChange(_currentQuantity);
 }

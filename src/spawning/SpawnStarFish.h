@@ -6,8 +6,9 @@
 // bobbing where they land), or carried by a balloon above the water.
 //
 // Counting. _currentQuantity counts items made and not yet taken or removed: each item's
-// ItemGotEat brings it down and raises ItemQuantityChange. Items the fury takes and mines that go
-// off raise no ItemGotEat, so they keep counting.
+// ItemGotEat brings it down and raises ItemQuantityChange. Items that end without it (taken by
+// the fury, swept by the stun-all, mines that go off) count down as their object is destroyed
+// (ItemGone), so a boss that refills its mines on the count is never left waiting.
 //
 // ManualSpawnItem makes one batch on demand (the boss's mines), ignoring the end of the stage,
 // and never puts two items of one batch on the same spawn point. With fewer spawn points than
@@ -57,7 +58,7 @@ class SpawnStarFish : public ComponentOf<SpawnStarFish>, public ItemSupply {
   // --- operations ----------------------------------------------------------------------------
   // One batch now (see the top of this file).
   void ManualSpawnItem() override;
-  // Handler of each item's ItemGotEat.
+  // Handler of each item's ItemGotEat, or of its ItemGone if it ended without one.
   void RemoveAnItem(Item* item);
 
   // --- lifecycle -----------------------------------------------------------------------------

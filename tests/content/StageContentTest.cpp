@@ -52,7 +52,9 @@ constexpr float kFoodMargin = 1.3f;        // fish eat fish too: offer this much
 std::vector<std::string> Complaints(const LogCapture& log) {
   std::vector<std::string> out;
   for (const LogLine& line : log.lines)
-    if (line.level != LogLevel::Info && line.text.find("no GameUIManager") == std::string::npos)
+    // Without the game scene's HUD there is no manager and no warning mark to show.
+    if (line.level != LogLevel::Info && line.text.find("no GameUIManager") == std::string::npos &&
+        line.text.find("no warning mark") == std::string::npos)
       out.push_back(line.text);
   return out;
 }

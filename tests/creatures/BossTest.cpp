@@ -456,8 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the authored fight ----------------------------------------------------------------------------
 
-TEST(BossContent, StageTenAndTheSandboxOpenWithTheBossItsPartsAndItsMines) {
-  for (const char* scene : {"Game_10", "Sandbox_Boss"}) {
+TEST(BossContent, TheBossStagesAndTheSandboxOpenWithTheBossItsPartsAndItsMines) {
+  for (const char* scene : {"Game_10", "Game_19", "Sandbox_Boss"}) {
     TempStore store;
     Harness h;
     CommonDefine::SetCurrentStage(10);

@@ -111,4 +111,40 @@ TEST_F(SpawnStarFishTest, TheCapIsTestedOnceBeforeABatchAndTakenItemsCountDown) 
   EXPECT_EQ(Alive(spawner).size(), 2u);
 }
 
+TEST_F(SpawnStarFishTest, EveryWayAnItemEndsCountsItDownOnce) {
+  // Taken, removed, swept off by the fury (no event), blown up as a mine (destroyed outright).
+  const std::vector<std::pair<const char*, void (*)(Item&)>> endings = {
+      {"taken", [](Item& i) { i.GetInto({0, 0, 0}); }},
+      {"removed", [](Item& i) { i.RemoveItem(); }},
+      {"taken at once", [](Item& i) { i.GetImmediately(); }},
+      {"destroyed", [](Item& i) { Destroy(i.gameObject()); }},
+  };
+  for (const auto& [what, end] : endings) {
+    SCOPED_TRACE(what);
+    SpawnStarFish& spawner = MakeSpawner(2, 2, {});
+    std::vector<int> counts;
+    spawner.ItemQuantityChange.Add([&](int n) { counts.push_back(n); });
+    spawner.ManualSpawnItem();
+    ASSERT_EQ(Alive(spawner).size(), 2u);
+    end(*Alive(spawner).front());
+    h.StepSeconds(0.3f);
+    EXPECT_EQ(counts, (std::vector<int>{1}));
+    EXPECT_EQ(spawner._currentQuantity, 1);
+    spawner.ManualSpawnItem();  // under the cap again: a new batch
+    EXPECT_EQ(Alive(spawner).size(), 3u);
+    Destroy(spawner.gameObject());
+    h.Step();
+  }
+}
+
+TEST_F(SpawnStarFishTest, ASpawnerDestroyedWithItsItemsRaisesNoCount) {
+  SpawnStarFish& spawner = MakeSpawner(2, 2, {});
+  int raised = 0;
+  spawner.ItemQuantityChange.Add([&](int) { ++raised; });
+  spawner.ManualSpawnItem();
+  Destroy(spawner.gameObject());
+  h.Step();
+  EXPECT_EQ(raised, 0);
+}
+
 }  // namespace
