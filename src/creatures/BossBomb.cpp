@@ -1,35 +1,18 @@
 #include "creatures/BossBomb.h"
 
-#include "core/AudiosName.h"
 #include "core/Names.h"
 #include "creatures/BossController.h"
 #include "creatures/Item.h"
+#include "creatures/MineBlast.h"
 #include "creatures/Prey.h"
 #include "platform/Collider2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
-#include "platform/Tween.h"
 #include "platform/TypeRegistry.h"
 #include "platform/data/AuthoredChecks.h"
-#include "platform/render/Camera.h"
-#include "services/CustomVibration.h"
-#include "services/SoundManager.h"
 
 namespace murkwell {
-namespace {
-
-constexpr float kPlayerSwallowSeconds = 0.2f;
-constexpr float kBossShakeSeconds = 0.1f, kBossShakeStrength = 0.3f;
-constexpr float kPlayerShakeSeconds = 0.2f, kPlayerShakeStrength = 0.5f;
-constexpr int kShakeVibrato = 30;
-constexpr float kShakeRandomness = 180;
-
-void PlayExplosionSound() {
-  if (auto* sound = SoundManager::Instance()) sound->PlaySound(AudiosName::SE_MINE_EXPLODE, false);
-}
-
-}  // namespace
 
 MURKWELL_REGISTER_COMPONENT(BossBomb);
 
@@ -60,10 +43,10 @@ void BossBomb::OnTriggerEnter2D(Collider2D& other) {
     if (!boss) return;
     _spent = true;
     boss->GetBomb(at);
-    Explode();
+    MineBlast::Explode(_explosionPrefap.get(), transform());
     _itemScripts->RemoveItem();
-    PlayExplosionSound();
-    ShakeCamera(kBossShakeSeconds, kBossShakeStrength);
+    MineBlast::PlaySound();
+    MineBlast::ShakeCamera(MineBlast::kFishShakeSeconds, MineBlast::kFishShakeStrength);
     return;
   }
 
@@ -72,25 +55,11 @@ void BossBomb::OnTriggerEnter2D(Collider2D& other) {
     Prey* player = partner.GetComponent<Prey>();
     if (!player) return;
     _spent = true;
-    player->DeadInto(at, kPlayerSwallowSeconds);
-    Explode();
-    PlayExplosionSound();
-    CustomVibration::Do(EVibrationType::VibrateLight_Pop);
-    ShakeCamera(kPlayerShakeSeconds, kPlayerShakeStrength);
+    MineBlast::BlowUpPlayer(*player, _explosionPrefap.get(), transform());
     _itemScripts->RemoveItem();
   }
 }
 
-void BossBomb::Explode() {
-  if (!_explosionPrefap) return;
-  GameObject& blast = Instantiate(*_explosionPrefap, transform().parent());
-  blast.SetActive(true);
-  blast.transform().SetPosition(transform().position());
-}
 
-void BossBomb::ShakeCamera(float duration, float strength) {
-  if (Camera* camera = Camera::main())
-    Tweens::ShakePosition(camera->transform(), duration, strength, kShakeVibrato, kShakeRandomness, false, true);
-}
 
 }  // namespace murkwell

@@ -27,8 +27,6 @@ class BossBomb : public ComponentOf<BossBomb> {
   void DeclareFields(FieldVisitor& f) override;
 
  private:
-  void Explode();
-  void ShakeCamera(float duration, float strength);
   bool _spent = false;
 };
 

@@ -1,35 +1,18 @@
 #include "creatures/ItemTrigger.h"
 
-#include "core/AudiosName.h"
 #include "core/Names.h"
 #include "creatures/Fish.h"
 #include "creatures/Item.h"
+#include "creatures/MineBlast.h"
 #include "creatures/Prey.h"
 #include "platform/Collider2D.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Transform.h"
-#include "platform/Tween.h"
 #include "platform/TypeRegistry.h"
-#include "platform/render/Camera.h"
-#include "services/CustomVibration.h"
-#include "services/SoundManager.h"
 
 namespace murkwell {
-namespace {
-
-constexpr float kPlayerSwallowSeconds = 0.2f;
-constexpr float kFishShakeSeconds = 0.1f, kFishShakeStrength = 0.3f;
-constexpr float kPlayerShakeSeconds = 0.2f, kPlayerShakeStrength = 0.5f;
-constexpr int kShakeVibrato = 30;
-constexpr float kShakeRandomness = 180;
-
-void PlayExplosionSound() {
-  if (auto* sound = SoundManager::Instance()) sound->PlaySound(AudiosName::SE_MINE_EXPLODE, false);
-}
-
-}  // namespace
 
 MURKWELL_REGISTER_COMPONENT(ItemTrigger);
 
@@ -53,10 +36,10 @@ void ItemTrigger::OnTriggerEnter2D(Collider2D& other) {
     Fish* fish = partner.GetComponent<Fish>();
     if (!fish) return;
     fish->DeadInto(at, 0);
-    Explode();
+    MineBlast::Explode(_explosionPrefap.get(), transform());
     Destroy(gameObject());
-    PlayExplosionSound();
-    ShakeCamera(kFishShakeSeconds, kFishShakeStrength);
+    MineBlast::PlaySound();
+    MineBlast::ShakeCamera(MineBlast::kFishShakeSeconds, MineBlast::kFishShakeStrength);
     return;
   }
 
@@ -64,25 +47,11 @@ void ItemTrigger::OnTriggerEnter2D(Collider2D& other) {
   if (partner.CompareTag(TagName::PLAYER)) {
     Prey* player = partner.GetComponent<Prey>();
     if (!player) return;
-    player->DeadInto(at, kPlayerSwallowSeconds);
-    Explode();
-    PlayExplosionSound();
-    CustomVibration::Do(EVibrationType::VibrateLight_Pop);
-    ShakeCamera(kPlayerShakeSeconds, kPlayerShakeStrength);
+    MineBlast::BlowUpPlayer(*player, _explosionPrefap.get(), transform());
     Destroy(gameObject());
   }
 }
 
-void ItemTrigger::Explode() {
-  if (!_explosionPrefap) return;
-  GameObject& blast = Instantiate(*_explosionPrefap, transform().parent());
-  blast.SetActive(true);
-  blast.transform().SetPosition(transform().position());
-}
 
-void ItemTrigger::ShakeCamera(float duration, float strength) {
-  if (Camera* camera = Camera::main())
-    Tweens::ShakePosition(camera->transform(), duration, strength, kShakeVibrato, kShakeRandomness, false, true);
-}
 
 }  // namespace murkwell

@@ -29,8 +29,6 @@ class ItemTrigger : public ComponentOf<ItemTrigger> {
   void DeclareFields(FieldVisitor& f) override;
 
  private:
-  void Explode();
-  void ShakeCamera(float duration, float strength);
 };
 
 }  // namespace murkwell

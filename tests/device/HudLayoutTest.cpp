@@ -36,16 +36,6 @@ Rect UiRect(const Widget& w) {
   return Rect::MinMax(x0, y0, x1, y1);
 }
 
-bool Inside(const Rect& inner, const Rect& outer) {
-  return inner.xMin() >= outer.xMin() && inner.xMax() <= outer.xMax() && inner.yMin() >= outer.yMin() &&
-         inner.yMax() <= outer.yMax();
-}
-
-std::string Describe(const Rect& r) {
-  return "[" + std::to_string(r.xMin()) + ".." + std::to_string(r.xMax()) + "] x [" + std::to_string(r.yMin()) +
-         ".." + std::to_string(r.yMax()) + "]";
-}
-
 struct ScreenSize {
   int width, height;
 };

@@ -45,16 +45,6 @@ Rect Printed(const Label& label) {
   return Rect::MinMax(at.x - halfW, at.y - halfH, at.x + halfW, at.y + halfH);
 }
 
-bool Inside(const Rect& inner, const Rect& outer) {
-  return inner.xMin() >= outer.xMin() && inner.xMax() <= outer.xMax() && inner.yMin() >= outer.yMin() &&
-         inner.yMax() <= outer.yMax();
-}
-
-std::string Describe(const Rect& r) {
-  return "[" + std::to_string(r.xMin()) + ".." + std::to_string(r.xMax()) + "] x [" + std::to_string(r.yMin()) +
-         ".." + std::to_string(r.yMax()) + "]";
-}
-
 struct Shape {
   int width, height;
 };

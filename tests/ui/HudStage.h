@@ -15,6 +15,8 @@
 #include "core/AudiosName.h"
 #include "core/CommonDefine.h"
 #include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/render/Rect.h"
 #include "platform/GameObject.h"
 #include "platform/Trace.h"
 #include "platform/testing/TraceQueries.h"
@@ -58,6 +60,17 @@ inline GameObject* Named(const std::string& name) {
     if (!found && go.name() == name) found = &go;
   });
   return found;
+}
+
+// Whether `inner` lies wholly inside `outer`, and a rectangle as text for a failure message.
+inline bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.xMin() >= outer.xMin() && inner.xMax() <= outer.xMax() && inner.yMin() >= outer.yMin() &&
+         inner.yMax() <= outer.yMax();
+}
+
+inline std::string Describe(const Rect& r) {
+  return "[" + std::to_string(r.xMin()) + ".." + std::to_string(r.xMax()) + "] x [" + std::to_string(r.yMin()) +
+         ".." + std::to_string(r.yMax()) + "]";
 }
 
 class HudStage : public ::testing::Test {
