@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(TwilightDeep, Stage, ::testing::Values(21, 23, 24, 26, 
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(FireVents, Stage, ::testing::Values(51, 55, 56, 59),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
-INSTANTIATE_TEST_SUITE_P(FrozenShelf, Stage, ::testing::Values(42, 43, 44, 47, 48, 49),
+INSTANTIATE_TEST_SUITE_P(FrozenShelf, Stage, ::testing::Values(42, 43, 44, 45, 46, 47, 48, 49),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 
 // Every stage scene in the assets, bonus stages included, as found on disk.
