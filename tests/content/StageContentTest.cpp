@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(KelpForest, Stage, ::testing::Values(11, 13, 14, 16, 17
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(SunkenWreck, Stage, ::testing::Values(31, 32, 34, 35),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
-INSTANTIATE_TEST_SUITE_P(TwilightDeep, Stage, ::testing::Values(21, 23, 24, 26, 29),
+INSTANTIATE_TEST_SUITE_P(TwilightDeep, Stage, ::testing::Values(21, 22, 23, 24, 26, 27, 29),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(FireVents, Stage, ::testing::Values(51, 55, 56, 59),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
