@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(FirstStages, Stage, ::testing::Values(1, 2, 3, 5, 6),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(KelpForest, Stage, ::testing::Values(11, 13, 14, 16, 17, 18),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
-INSTANTIATE_TEST_SUITE_P(SunkenWreck, Stage, ::testing::Values(31, 32, 34, 35),
+INSTANTIATE_TEST_SUITE_P(SunkenWreck, Stage, ::testing::Values(31, 32, 34, 35, 37, 38, 39),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(TwilightDeep, Stage, ::testing::Values(21, 22, 23, 24, 26, 27, 29),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });

@@ -102,7 +102,10 @@ TEST_F(ScreensFlowTest, ResettingSendsOnlyThisModeBackToStageOne) {
   EXPECT_EQ(CommonDefine::GetUnlockStageAttackMode(), 7);
   EXPECT_EQ(CommonDefine::GetCurrentStage(), 61);
   EXPECT_EQ(CommonDefine::GetFoodBank(), 500);
-  ASSERT_TRUE(h.StepUntil([&] { return FindObjectOfType<SelectManager>() != &select; }, 3)) << "the screen reloads";
+  // The old screen is gone and a new one stands (a fresh object may reuse the old one's address).
+  Ref<SelectManager> before = &select;
+  ASSERT_TRUE(h.StepUntil([&] { return !before && FindObjectOfType<SelectManager>() != nullptr; }, 3))
+      << "the screen reloads";
   h.Step();
   EXPECT_EQ(Button(1)->look(), BtnSelectLevel::Look::Next);
   EXPECT_EQ(Button(2)->look(), BtnSelectLevel::Look::Locked);
