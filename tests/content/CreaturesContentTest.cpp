@@ -151,3 +151,26 @@ TEST(CreaturesSandbox, TheMermaidSandboxClearsHerWayOnItsTimer) {
   EXPECT_LT(mermaid->_totalPearl, 10);
   EXPECT_EQ(Complaints(sandbox.h.log), std::vector<std::string>{});
 }
+
+TEST(CreatureStages, TheLastStageClosesWithTheAlienShowInPlaceOfTheMermaid) {
+  Loaded stage("Game_60", 60);
+  ASSERT_TRUE(stage.ok);
+  stage.h.StepSeconds(1);
+  GameManager* manager = GameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->AilenFish && manager->QuestionMark);
+  EXPECT_FALSE(manager->AilenFish->activeSelf()) << "hidden until the clear";
+  const float start = manager->AilenFish->transform().localPosition().x;
+
+  manager->GameClear();
+  EXPECT_TRUE(manager->AilenFish->activeSelf());
+  stage.h.StepSeconds(2.5f);
+  EXPECT_TRUE(manager->QuestionMark->activeSelf()) << "it wonders at the player";
+  EXPECT_NE(manager->AilenFish->transform().localPosition().x, start) << "and swims across";
+  EXPECT_TRUE(manager->IsPlayingGame) << "the clear layout waits for the show";
+  stage.h.StepSeconds(8);
+  EXPECT_FALSE(manager->QuestionMark->activeSelf());
+  EXPECT_FALSE(manager->IsPlayingGame) << "the clear layout opened after the show";
+  ExpectSpritesResolve();
+  EXPECT_EQ(Complaints(stage.h.log), std::vector<std::string>{});
+}

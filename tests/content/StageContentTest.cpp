@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(SunkenWreck, Stage, ::testing::Values(31, 32, 34, 35, 3
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(TwilightDeep, Stage, ::testing::Values(21, 22, 23, 24, 26, 27, 29),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
-INSTANTIATE_TEST_SUITE_P(FireVents, Stage, ::testing::Values(51, 55, 56, 59),
+INSTANTIATE_TEST_SUITE_P(FireVents, Stage, ::testing::Values(51, 52, 53, 55, 56, 57, 59),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(FrozenShelf, Stage, ::testing::Values(42, 43, 44, 45, 46, 47, 48, 49),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });

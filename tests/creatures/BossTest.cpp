@@ -457,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the authored fight ----------------------------------------------------------------------------
 
 TEST(BossContent, TheBossStagesAndTheSandboxOpenWithTheBossItsPartsAndItsMines) {
-  for (const char* scene : {"Game_10", "Game_19", "Game_30", "Game_40", "Game_50", "Sandbox_Boss"}) {
+  for (const char* scene : {"Game_10", "Game_19", "Game_30", "Game_40", "Game_50", "Game_58", "Game_60", "Sandbox_Boss"}) {
     TempStore store;
     Harness h;
     CommonDefine::SetCurrentStage(10);
