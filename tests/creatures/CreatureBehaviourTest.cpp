@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kSurface = 4;
 
-class SpecialCreaturesTest : public FishStage {
+class CreatureBehaviourTest : public FishStage {
  protected:
   void SetUp() override {
     Random::Seed(77);
@@ -90,7 +90,7 @@ class SpecialCreaturesTest : public FishStage {
 
 // --- followers -----------------------------------------------------------------------------------
 
-TEST_F(SpecialCreaturesTest, ATrailerKeepsNearItsLeaderFacesItsWayAndSwimsOnAloneWhenItDies) {
+TEST_F(CreatureBehaviourTest, ATrailerKeepsNearItsLeaderFacesItsWayAndSwimsOnAloneWhenItDies) {
   Fish& leader = MakeFish("leader", {FishSize::Normal, {0, 0, 0}, {6, 0}, {100, 100}});
   leader.SetupForFish();
   Fish& trailer = MakeFish("trailer", {FishSize::Small, {-1.5f, -0.5f, 0}, {4, 1}, {100, 100}});
@@ -114,7 +114,7 @@ TEST_F(SpecialCreaturesTest, ATrailerKeepsNearItsLeaderFacesItsWayAndSwimsOnAlon
   EXPECT_GT(Vector3::Distance(trailer.transform().position(), before), 0.1f);
 }
 
-TEST_F(SpecialCreaturesTest, AFollowerWithoutATargetStaysPutAndSaysSoOnce) {
+TEST_F(CreatureBehaviourTest, AFollowerWithoutATargetStaysPutAndSaysSoOnce) {
   Fish& fish = MakeFish("lost", {FishSize::Small, {2, 1, 0}, {0, 0}, {100, 100}});
   fish.ShouldFollow = true;
   fish.gameObject().AddComponent<FishFollow>();
@@ -128,7 +128,7 @@ TEST_F(SpecialCreaturesTest, AFollowerWithoutATargetStaysPutAndSaysSoOnce) {
   EXPECT_EQ(said, 2);
 }
 
-TEST_F(SpecialCreaturesTest, RidersKeepTheirOffsetTheAccessorySittingHigherOnABiggerTarget) {
+TEST_F(CreatureBehaviourTest, RidersKeepTheirOffsetTheAccessorySittingHigherOnABiggerTarget) {
   GameObject& target = h.Create("target");
   target.transform().SetLocalScale({1, 2, 1});
   GameObject& bubble = h.Create("bubble");
@@ -157,7 +157,7 @@ TEST_F(SpecialCreaturesTest, RidersKeepTheirOffsetTheAccessorySittingHigherOnABi
 
 // --- lure seekers --------------------------------------------------------------------------------
 
-TEST_F(SpecialCreaturesTest, ASeekerSwimsToTheLureAndWandersAgainWhenTheLureIsGone) {
+TEST_F(CreatureBehaviourTest, ASeekerSwimsToTheLureAndWandersAgainWhenTheLureIsGone) {
   Fish& big = MakeFish("big", {FishSize::Big, {-4, 0, 0}, {4, 1}, {100, 100}});
   big.SetupForFish();
   big.FlipTheFish(-1);
@@ -184,7 +184,7 @@ TEST_F(SpecialCreaturesTest, ASeekerSwimsToTheLureAndWandersAgainWhenTheLureIsGo
 
 // --- the pelican ---------------------------------------------------------------------------------
 
-TEST_F(SpecialCreaturesTest, APelicanCrossesToTheMirrorOfItsRestAfterItsRest) {
+TEST_F(CreatureBehaviourTest, APelicanCrossesToTheMirrorOfItsRestAfterItsRest) {
   PelicanController& pelican = MakePelican({-6, 6, 0}, {4, 8}, 6);
   Seconds(3.9f);
   EXPECT_FLOAT_EQ(pelican.transform().position().x, -6) << "no pass before the shortest rest";
@@ -193,7 +193,7 @@ TEST_F(SpecialCreaturesTest, APelicanCrossesToTheMirrorOfItsRestAfterItsRest) {
   EXPECT_GT(pelican.transform().localScale().x, 0) << "facing the way it flew";
 }
 
-TEST_F(SpecialCreaturesTest, APelicansDiveSwallowsASmallPlayerUnderItAndMissesOneAway) {
+TEST_F(CreatureBehaviourTest, APelicansDiveSwallowsASmallPlayerUnderItAndMissesOneAway) {
   struct Case {
     const char* name;
     bool underPouch;
@@ -222,7 +222,7 @@ TEST_F(SpecialCreaturesTest, APelicansDiveSwallowsASmallPlayerUnderItAndMissesOn
   }
 }
 
-TEST_F(SpecialCreaturesTest, APelicanOnAStageWithoutASurfaceNeverFlies) {
+TEST_F(CreatureBehaviourTest, APelicanOnAStageWithoutASurfaceNeverFlies) {
   manager->Waterlimit.reset();
   PelicanController& pelican = MakePelican({-6, 6, 0}, {0.1f, 0.2f}, 1);
   Seconds(3);
@@ -234,7 +234,7 @@ TEST_F(SpecialCreaturesTest, APelicanOnAStageWithoutASurfaceNeverFlies) {
 
 // --- the mermaid ---------------------------------------------------------------------------------
 
-TEST_F(SpecialCreaturesTest, TheMermaidDropsAtMostHerPearlsThenOpensTheClearLayout) {
+TEST_F(CreatureBehaviourTest, TheMermaidDropsAtMostHerPearlsThenOpensTheClearLayout) {
   int layouts = 0;
   manager->GameClearShown.Add([&layouts] { ++layouts; });
   GameObject& go = h.Create("Mermaid");
@@ -266,7 +266,7 @@ TEST_F(SpecialCreaturesTest, TheMermaidDropsAtMostHerPearlsThenOpensTheClearLayo
   EXPECT_EQ(Pearls(), 10);
 }
 
-TEST_F(SpecialCreaturesTest, AMermaidPearlPopsInAndSinks) {
+TEST_F(CreatureBehaviourTest, AMermaidPearlPopsInAndSinks) {
   GameObject& go = h.Create("Mermaid");
   go.SetActive(false);
   go.transform().SetPosition({0, 3, 0});
@@ -286,7 +286,7 @@ TEST_F(SpecialCreaturesTest, AMermaidPearlPopsInAndSinks) {
 
 // --- jellyfish -----------------------------------------------------------------------------------
 
-TEST_F(SpecialCreaturesTest, AJellyfishStingsThePlayerAndStunsAFishEachTimeItTouches) {
+TEST_F(CreatureBehaviourTest, AJellyfishStingsThePlayerAndStunsAFishEachTimeItTouches) {
   GameObject& go = h.Create("Jelly");
   go.AddComponent<CircleCollider2D>().radius = 0.4f;
   go.AddComponent<JellyFish>();
@@ -323,7 +323,7 @@ TEST_F(SpecialCreaturesTest, AJellyfishStingsThePlayerAndStunsAFishEachTimeItTou
   EXPECT_TRUE(go.activeSelf()) << "a jellyfish is not used up";
 }
 
-TEST_F(SpecialCreaturesTest, AJellyfishRisesItsDistanceAndIsGone) {
+TEST_F(CreatureBehaviourTest, AJellyfishRisesItsDistanceAndIsGone) {
   GameObject& go = h.Create("Jelly");
   go.transform().SetPosition({0, -4, 0});
   go.AddComponent<JellyFish>().MoveToTopWithDuration(2, 2, 6);
