@@ -99,19 +99,25 @@ TEST(Program, AHeadlessTapOnTheDemoButtonPlaysItsSound) {
 }
 
 TEST(Program, AStageWithNoSceneIsRefusedAtOnce) {
-  int missing = 1;
-  while (missing <= 60 && std::filesystem::exists(std::filesystem::path(MURKWELL_ASSETS_DIR) / "scenes" /
-                                                   ("Game_" + std::to_string(missing) + ".json")))
-    ++missing;
-  if (missing > 60) GTEST_SKIP() << "every stage is authored";
+  // Every stage is authored, so the missing one is made: a copy of the assets (links) without stage 7.
+  namespace fs = std::filesystem;
+  const fs::path assets = Temp("nostage-assets");
+  fs::remove_all(assets);
+  fs::create_directories(assets / "scenes");
+  for (const fs::directory_entry& e : fs::directory_iterator(MURKWELL_ASSETS_DIR))
+    if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(MURKWELL_ASSETS_DIR) / "scenes"))
+    if (e.path().filename() != "Game_7.json") fs::create_symlink(e.path(), assets / "scenes" / e.path().filename());
   for (const char* mode : {"", " --autoplay"}) {
-    ProgramRun run = Murkwell("--headless --stage " + std::to_string(missing) + mode + " --seed 1 --data-dir " +
-                              Temp("nostage").string());
+    ProgramRun run = Murkwell("--headless --stage 7" + std::string(mode) + " --seed 1 --data-dir " +
+                                  Temp("nostage").string(),
+                              "MURKWELL_ASSETS_DIR=" + assets.string());
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("Game_" + std::to_string(missing)), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Game_7"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("\"result\""), std::string::npos) << "no verdict for a stage never played";
   }
-  std::filesystem::remove_all(Temp("nostage"));
+  fs::remove_all(Temp("nostage"));
+  fs::remove_all(assets);
 }
 
 // Each of these once crashed, hung, or quietly ran with something else; each must now stop at once
