@@ -15,9 +15,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # name | the run's arguments
 cases=(
   "stage1_clear|--stage 1 --autoplay --seed 3"
-  "stage8_over_continue|--stage 8 --autoplay --seed 3"
+  "stage8_over_continue|--stage 8 --autoplay --seed 5"
   "stage4_bonus|--stage 4 --autoplay --seed 3"
-  "stage10_boss|--stage 10 --autoplay --seed 3"
+  "stage10_boss|--stage 10 --autoplay --seed 1"
 )
 for c in "${cases[@]}"; do
   name=${c%%|*}

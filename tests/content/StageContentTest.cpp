@@ -111,7 +111,7 @@ class Stage : public ::testing::TestWithParam<int> {
   PlayerController* player = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(FirstStages, Stage, ::testing::Values(1, 2, 3, 5, 6),
+INSTANTIATE_TEST_SUITE_P(FirstStages, Stage, ::testing::Values(1, 2, 3, 5, 6, 8, 9),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
 INSTANTIATE_TEST_SUITE_P(KelpForest, Stage, ::testing::Values(11, 13, 14, 16, 17, 18),
                          [](const auto& info) { return "Game_" + std::to_string(info.param); });
