@@ -14,6 +14,7 @@
 #include "creatures/TailController.h"
 #include "core/CommonDefine.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/data/AssetScenes.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Sprite.h"
@@ -460,6 +461,8 @@ TEST(BossContent, TheBossStagesAndTheSandboxOpenWithTheBossItsPartsAndItsMines) 
   for (const char* scene : {"Game_10", "Game_19", "Game_30", "Game_40", "Game_50", "Game_58", "Game_60", "Sandbox_Boss"}) {
     TempStore store;
     Harness h;
+    // The boss's first swim is drawn at random: the same draws whatever ran before this.
+    Random::Seed(1234);
     CommonDefine::SetCurrentStage(10);
     InstallAssetScenes(h.engine());
     ASSERT_TRUE(h.engine().LoadSceneNow(scene)) << scene;
