@@ -65,10 +65,15 @@ const inScene = (page, pattern, ms) =>
 const savesWritten = (page, atLeast) => until(page, (n) => (Module.murkwellSavesWritten || 0) >= n &&
   !Module.murkwellSyncing, atLeast, 10000, "the saves to reach IndexedDB");
 
-// A tap at a fraction of the viewport, as a finger does it.
+// A tap at a fraction of the viewport, as a finger does it: down, held for a few frames, up.
 async function tap(page, fx, fy) {
   const v = page.viewportSize();
-  await page.touchscreen.tap(Math.round(fx * v.width), Math.round(fy * v.height));
+  const point = { x: Math.round(fx * v.width), y: Math.round(fy * v.height) };
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await page.waitForTimeout(120);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
 }
 
 // Frames per second over `ms` of the page's display callback.
@@ -113,8 +118,8 @@ try {
   check((await setting(page, "Key_Open_Game_Count")) === "1", "the first launch is counted",
         await setting(page, "Key_Open_Game_Count"));
 
-  // 2. Sound waits for the first touch; a touch on "Normal" goes on to the stage select.
-  await tap(page, 0.5, 0.62);
+  // 2. Sound waits for the first touch; a touch on "Play" goes on to the stage select.
+  await tap(page, 0.395, 0.565);
   const audio = await until(page, () => Module.SDL2 && Module.SDL2.audioContext &&
     Module.SDL2.audioContext.state, null, 5000, "the audio context").catch(() => "none");
   check(audio === "running", "sound starts on the first touch", audio);
@@ -172,6 +177,7 @@ try {
   await upright.close();
 } catch (e) {
   check(false, "the run went through", e.message);
+  await page.screenshot({ path: join(shots, "failed.png") }).catch(() => {});
 }
 check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
 await browser.close();
