@@ -1,0 +1,57 @@
+# The browser build: emscripten (./web.sh configures it). The libraries come from a prefix built
+# for the browser (MURKWELL_WEB_DEPS); the sprites and sounds from a desktop build's generated/
+# folder (MURKWELL_WEB_GENERATED), since the painting and synthesising tools run on the desktop.
+# Everything the game reads is packed into the page's data under /murkwell.
+set(MURKWELL_WEB_DEPS "" CACHE PATH "The prefix holding SDL2, SDL_mixer, SDL_ttf, FreeType, Box2D and SQLite built for the browser")
+set(MURKWELL_WEB_GENERATED "" CACHE PATH "The painted sprites and synthesised sounds: a desktop build's generated/ folder")
+if(NOT MURKWELL_WEB_DEPS OR NOT EXISTS "${MURKWELL_WEB_DEPS}/lib/libSDL2.a")
+  message(FATAL_ERROR "The browser build needs MURKWELL_WEB_DEPS, a prefix with the libraries built for the browser: run ./web.sh")
+endif()
+if(NOT EXISTS "${MURKWELL_WEB_GENERATED}/Sprites" OR NOT EXISTS "${MURKWELL_WEB_GENERATED}/Audios")
+  message(FATAL_ERROR "MURKWELL_WEB_GENERATED ('${MURKWELL_WEB_GENERATED}') has no Sprites/ and Audios/: run ./web.sh")
+endif()
+
+# Where the packed files are in the page's file system.
+set(MURKWELL_WEB_ROOT /murkwell)
+set(MURKWELL_ASSETS_DIR "${MURKWELL_WEB_ROOT}/assets")
+set(MURKWELL_GENERATED_DIR "${MURKWELL_WEB_ROOT}/generated")
+set(MURKWELL_WEB_FONT /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf)
+
+# CMake knows no whole-archive linking for emscripten; its linker takes the usual flags.
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
+# The toolchain's C++ library lacks <coroutine> and floating-point to_chars: src/platform/web/compat
+# has both, ahead of the library's own headers. Exceptions are on (the game uses them); tail calls
+# are needed by the coroutines' symmetric transfer.
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/platform/web/compat")
+add_compile_options(-fexceptions -mtail-call -sUSE_SDL=0)
+add_link_options(-fexceptions -mtail-call)
+
+# The program as a page: murkwell.html, .js, .wasm and .data.
+function(murkwell_web_program target)
+  target_link_libraries(${target} PRIVATE murkwell_web)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  set(shell "${CMAKE_SOURCE_DIR}/src/platform/web/shell.html")
+  # SDL's audio and frame callbacks call these from JavaScript (the '$' names are kept out of the
+  # build tool's shell in a file).
+  set(funcs "${CMAKE_BINARY_DIR}/web-library-functions.json")
+  file(WRITE "${funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  # The socket calls of the C library want these two from the C side (this toolchain's list of
+  # such needs misses them).
+  set(exported "${CMAKE_BINARY_DIR}/web-exported-functions.json")
+  file(WRITE "${exported}" "[\"_main\", \"_htons\", \"_ntohs\"]\n")
+  target_link_options(${target} PRIVATE
+    -sUSE_SDL=0
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}" "-sEXPORTED_FUNCTIONS=@${exported}"
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sMINIFY_HTML=0 "-sEXPORTED_RUNTIME_METHODS=['ccall']"
+    "--shell-file=${shell}"
+    "SHELL:--exclude-file *.md"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${MURKWELL_ASSETS_DIR}"
+    "SHELL:--preload-file ${MURKWELL_WEB_GENERATED}/Sprites@${MURKWELL_GENERATED_DIR}/Sprites"
+    "SHELL:--preload-file ${MURKWELL_WEB_GENERATED}/Audios@${MURKWELL_GENERATED_DIR}/Audios"
+    "SHELL:--preload-file ${MURKWELL_WEB_FONT}@${MURKWELL_WEB_ROOT}/fonts/Comfortaa-Regular.ttf")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}")
+endfunction()

@@ -1,0 +1,148 @@
+#include "platform/web/WebMain.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <variant>
+
+#include "platform/DataDir.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+
+namespace murkwell {
+namespace {
+
+// The page's data: assets, sprites, sounds and fonts, packed under one folder.
+constexpr const char* kPackedRoot = "/murkwell";
+
+enum class Phase { ReadingSaves, Running, Over };
+
+struct Runner {
+  BrowserProgram program;
+  Phase phase = Phase::ReadingSaves;
+};
+
+Runner* g_runner = nullptr;
+
+// Mounts the data folder on IndexedDB and starts reading it back; the page sets
+// Module.murkwellSavesRead when that is done (also when it failed: the game then starts afresh).
+void MountSaves(const std::string& folder) {
+  EM_ASM(
+      {
+        var folder = UTF8ToString($0);
+        FS.mkdirTree(folder);
+        FS.mount(IDBFS, {}, folder);
+        Module.murkwellSaveFolder = folder;
+        Module.murkwellSavesRead = false;
+        Module.murkwellSyncing = false;
+        Module.murkwellSyncAgain = false;
+        FS.syncfs(true, function(err) {
+          if (err) console.error("murkwell: the saved data could not be read back: " + err);
+          Module.murkwellSavesRead = true;
+        });
+        // Writes the data folder out to IndexedDB; one write at a time, a request during one
+        // comes after it.
+        Module.murkwellWriteSaves = function() {
+          if (Module.murkwellSyncing) {
+            Module.murkwellSyncAgain = true;
+            return;
+          }
+          Module.murkwellSyncing = true;
+          FS.syncfs(false, function(err) {
+            Module.murkwellSyncing = false;
+            if (err) console.error("murkwell: the saves could not be written to IndexedDB: " + err);
+            else Module.murkwellSavesWritten = (Module.murkwellSavesWritten || 0) + 1;
+            if (Module.murkwellSyncAgain) {
+              Module.murkwellSyncAgain = false;
+              Module.murkwellWriteSaves();
+            }
+          });
+        };
+      },
+      folder.c_str());
+}
+
+bool SavesRead() { return EM_ASM_INT({ return Module.murkwellSavesRead ? 1 : 0; }) != 0; }
+
+// Saves what the frame changed and writes it out to IndexedDB.
+void SaveChanges() {
+  SettingsStore& store = SettingsStore::Current();
+  if (!store.HasPendingChanges()) return;
+  if (store.Save()) EM_ASM({ Module.murkwellWriteSaves(); });
+}
+
+void End(int status) {
+  g_runner->phase = Phase::Over;
+  emscripten_cancel_main_loop();
+  EM_ASM({ if (Module.murkwellEnded) Module.murkwellEnded($0); }, status);
+}
+
+void Tick() {
+  Runner& r = *g_runner;
+  switch (r.phase) {
+    case Phase::ReadingSaves: {
+      if (!SavesRead()) return;
+      // No thread of its own in the browser: the frame loop saves the store.
+      SettingsStore::Options options;
+      options.flushThread = false;
+      SettingsStore::SetCurrent(std::make_unique<SettingsStore>(DataDir() / SettingsStore::kFileName, options));
+      r.phase = Phase::Running;
+      EM_ASM({ if (Module.murkwellStarted) Module.murkwellStarted(); });
+      if (auto status = r.program.start()) {
+        End(*status);
+        return;
+      }
+      SaveChanges();
+      return;
+    }
+    case Phase::Running: {
+      bool more = r.program.frame();
+      SaveChanges();
+      if (more) return;
+      int status = r.program.finish();
+      SaveChanges();
+      End(status);
+      return;
+    }
+    case Phase::Over:
+      return;
+  }
+}
+
+}  // namespace
+
+void RunInBrowser(BrowserProgram program) {
+  g_runner = new Runner{std::move(program)};
+  MountSaves(DefaultDataDir().string());
+  // 0: the display's own rate (requestAnimationFrame); main returns and the page keeps calling.
+  emscripten_set_main_loop(&Tick, 0, 0);
+}
+
+std::filesystem::path WebFontsDir() { return std::filesystem::path(kPackedRoot) / "fonts"; }
+
+}  // namespace murkwell
+
+// The page (and the browser test) can read a setting: Module.ccall("murkwell_web_setting",
+// "string", ["string"], [key]) gives its value as text, "" when the key is absent.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* murkwell_web_setting(const char* key) {
+  static std::string text;
+  text.clear();
+  const murkwell::SettingsStore::ValueMap values = murkwell::SettingsStore::Current().Values();
+  if (auto it = values.find(key); it != values.end()) {
+    if (auto* i = std::get_if<std::int32_t>(&it->second)) text = std::to_string(*i);
+    else if (auto* f = std::get_if<float>(&it->second)) text = std::to_string(*f);
+    else text = std::get<std::string>(it->second);
+  }
+  return text.c_str();
+}
+
+// The scene in front (for the browser test): "" before the first scene.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* murkwell_web_scene() {
+  static std::string name;
+  name = murkwell::Engine::HasCurrent() ? murkwell::Engine::Current().activeScene().name() : std::string();
+  return name.c_str();
+}

@@ -1,0 +1,189 @@
+// The browser build in headless Chromium, as a phone would run it: the page loads with its
+// download bar, a touch through the title reaches stage 1, the bot plays it for 30 seconds, and
+// after a reload the launch count and the unlocked stage are still there (IndexedDB).
+//
+//   node tests/web/browser-test.mjs build-web [--shots DIR]
+//
+// Screenshots of the title and of play, in a phone-sized portrait and landscape viewport, go to
+// DIR (default build-web/shots). Prints the frame rate it saw and "N passed, N failed".
+import { createServer } from "node:http";
+import { createReadStream, existsSync, mkdirSync, statSync } from "node:fs";
+import { extname, join, resolve } from "node:path";
+import { chromium } from "playwright-core";
+
+const root = resolve(process.argv[2] || "build-web");
+const shotsArg = process.argv.indexOf("--shots");
+const shots = resolve(shotsArg > 0 ? process.argv[shotsArg + 1] : join(root, "shots"));
+mkdirSync(shots, { recursive: true });
+if (!existsSync(join(root, "murkwell.html"))) {
+  console.error(`browser-test: no ${join(root, "murkwell.html")}: run ./web.sh first`);
+  process.exit(2);
+}
+
+// --- a static server on the loopback, stopped at the end ------------------------------------
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".png": "image/png" };
+const server = createServer((req, res) => {
+  const path = join(root, decodeURIComponent(new URL(req.url, "http://x").pathname));
+  if (!path.startsWith(root) || !existsSync(path) || !statSync(path).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { "Content-Type": types[extname(path)] || "application/octet-stream" });
+  createReadStream(path).pipe(res);
+});
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const base = `http://127.0.0.1:${server.address().port}/murkwell.html`;
+
+// --- checks ----------------------------------------------------------------------------------
+let passed = 0, failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ` (${detail})` : ""}`);
+}
+
+const deadline = (ms) => Date.now() + ms;
+async function until(page, fn, arg, ms, what) {
+  const end = deadline(ms);
+  for (;;) {
+    const value = await page.evaluate(fn, arg).catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${ms / 1000} s waiting for ${what}`);
+    await page.waitForTimeout(100);
+  }
+}
+const scene = (page) => page.evaluate(() => Module.ccall("murkwell_web_scene", "string", [], []));
+const setting = (page, key) =>
+  page.evaluate((k) => Module.ccall("murkwell_web_setting", "string", ["string"], [k]), key);
+const started = (page) => until(page, () => typeof Module !== "undefined" && Module.calledRun &&
+  document.getElementById("loading").style.display === "none", null, 60000, "the game to start");
+const inScene = (page, pattern, ms) =>
+  until(page, (p) => new RegExp(p).test(Module.ccall("murkwell_web_scene", "string", [], [])), pattern, ms,
+        `a scene matching /${pattern}/`);
+// The page's writes to IndexedDB, done and none under way.
+const savesWritten = (page, atLeast) => until(page, (n) => (Module.murkwellSavesWritten || 0) >= n &&
+  !Module.murkwellSyncing, atLeast, 10000, "the saves to reach IndexedDB");
+
+// A tap at a fraction of the viewport, as a finger does it: down, held for a few frames, up.
+async function tap(page, fx, fy) {
+  const v = page.viewportSize();
+  const point = { x: Math.round(fx * v.width), y: Math.round(fy * v.height) };
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await page.waitForTimeout(120);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+// Frames per second over `ms` of the page's display callback.
+const measureFps = (page, ms) => page.evaluate((ms) => new Promise((done) => {
+  const times = [];
+  function frame(t) {
+    times.push(t);
+    if (t - times[0] < ms) requestAnimationFrame(frame);
+    else {
+      const gaps = times.slice(1).map((x, i) => x - times[i]).sort((a, b) => a - b);
+      done({ fps: (times.length - 1) * 1000 / (t - times[0]), medianMs: gaps[gaps.length >> 1],
+             worstMs: gaps[gaps.length - 1] });
+    }
+  }
+  requestAnimationFrame(frame);
+}), ms);
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+         "--ignore-gpu-blocklist"],
+});
+const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
+const landscape = { width: 844, height: 390 }, portrait = { width: 390, height: 844 };
+const context = await browser.newContext({ ...phone, viewport: landscape });
+const page = await context.newPage();
+const errors = [];
+page.on("pageerror", (e) => errors.push(String(e)));
+page.on("console", (m) => { if (/murkwell: |Aborted|exception/i.test(m.text())) errors.push(m.text()); });
+
+let fps = null;
+try {
+  // 1. The first launch: the download bar, then the title.
+  await page.goto(base);
+  const bar = await page.evaluate(() => document.getElementById("fill").style.width);
+  await started(page);
+  check(/%$/.test(bar), "the loading bar shows the download", bar);
+  await inScene(page, "^Title", 30000);
+  check(true, "the title comes up", await scene(page));
+  await page.waitForTimeout(1500);
+  await page.screenshot({ path: join(shots, "title-landscape.png") });
+  check((await setting(page, "Key_Open_Game_Count")) === "1", "the first launch is counted",
+        await setting(page, "Key_Open_Game_Count"));
+
+  // 2. Sound waits for the first touch; a touch on "Play" goes on to the stage select.
+  await tap(page, 0.395, 0.565);
+  const audio = await until(page, () => Module.SDL2 && Module.SDL2.audioContext &&
+    Module.SDL2.audioContext.state, null, 5000, "the audio context").catch(() => "none");
+  check(audio === "running", "sound starts on the first touch", audio);
+  await inScene(page, "^Select", 20000);
+  check(true, "a touch on the title opens the stage select", await scene(page));
+  await page.waitForTimeout(1500);
+  // Stage 1, then the popup's play button.
+  await tap(page, 0.16, 0.37);
+  await page.waitForTimeout(1200);
+  await tap(page, 0.5, 0.72);
+  await inScene(page, "^Game", 20000);
+  check(true, "the stage select's touches start stage 1", await scene(page));
+  await page.waitForTimeout(4000);
+  await page.screenshot({ path: join(shots, "play-landscape.png") });
+  fps = await measureFps(page, 5000);
+  check(fps.fps > 20, "stage 1 plays at a playable frame rate", `${fps.fps.toFixed(1)} fps`);
+
+  // 3. A reload with the bot: from the title into stage 1, 30 seconds of play.
+  await page.goto(`${base}?args=--autoplay`);
+  await started(page);
+  check((await setting(page, "Key_Open_Game_Count")) === "2", "the launch count survives a reload",
+        await setting(page, "Key_Open_Game_Count"));
+  await inScene(page, "^Game", 60000);
+  const playStart = Date.now();
+  await page.waitForTimeout(30000);
+  check(Date.now() - playStart >= 30000, "the bot played 30 seconds", await scene(page));
+  const unlocked = await setting(page, "Unlocked_Stage");
+  check(Number(unlocked) >= 2, "the bot's clear unlocks stage 2", `Unlocked_Stage=${unlocked}`);
+  await savesWritten(page, 1);
+
+  // 4. Another reload: the count and the unlocked stage are read back from IndexedDB.
+  await page.goto(base);
+  await started(page);
+  check((await setting(page, "Key_Open_Game_Count")) === "3", "the launch count survives the second reload",
+        await setting(page, "Key_Open_Game_Count"));
+  check(Number(await setting(page, "Unlocked_Stage")) >= 2, "the unlocked stage survives a reload",
+        `Unlocked_Stage=${await setting(page, "Unlocked_Stage")}`);
+
+  // 5. The same page on a phone held upright: the title and play fill the portrait screen.
+  const upright = await browser.newContext({ ...phone, viewport: portrait });
+  const p2 = await upright.newPage();
+  await p2.goto(`${base}?args=--stage%201`);
+  await started(p2);
+  await inScene(p2, "^Game", 30000);
+  await p2.waitForTimeout(4000);
+  await p2.screenshot({ path: join(shots, "play-portrait.png") });
+  const size = await p2.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(size[0] === portrait.width && size[1] === portrait.height, "the canvas fills the portrait screen",
+        size.join("x"));
+  await p2.goto(base);
+  await started(p2);
+  await inScene(p2, "^Title", 30000);
+  await p2.waitForTimeout(1500);
+  await p2.screenshot({ path: join(shots, "title-portrait.png") });
+  await upright.close();
+} catch (e) {
+  check(false, "the run went through", e.message);
+  await page.screenshot({ path: join(shots, "failed.png") }).catch(() => {});
+}
+check(errors.length === 0, "no errors on the page", errors.slice(0, 3).join(" | "));
+await browser.close();
+server.close();
+if (fps) console.log(`frame rate in stage 1: ${fps.fps.toFixed(1)} fps, median frame ${fps.medianMs.toFixed(1)} ms, ` +
+                     `worst ${fps.worstMs.toFixed(1)} ms`);
+console.log(`screenshots in ${shots}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
