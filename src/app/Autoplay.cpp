@@ -55,7 +55,8 @@ constexpr float kLeapDepth = 0.8f;      // how far under an item above the water
 constexpr float kLeapSideways = 1.2f;   // and how close beside it
 constexpr float kMermaidPearlReach = 14.0f;  // mermaid's pearls closer than this are worth the swim
 constexpr float kBossDragPixels = 2.5f;  // finger travel per frame while fighting a boss
-constexpr float kMineRadius = 2.4f;    // a sea mine is kept this far off
+constexpr float kMineLook = 4.0f;      // sea mines this close bend the heading (AroundMines)
+constexpr float kMineBerth = 2.4f;     // swimming free, a sea mine is kept this far off
 constexpr float kShrinkReach = 9.0f;   // a mushroom is worth it with a bigger fish this close
 
 // A point for the finger to go down on: low in the middle of the screen, where no widget sits.
@@ -73,7 +74,8 @@ bool HardToCatch(const Fish& fish) {
   return area && area->fishReact != FishSafeArea::Reaction::Run;
 }
 
-// Pickups that help (or score): a mine, a jellyfish or a mushroom is left alone.
+// Pickups that help (or score): a mine (steered round in AroundMines), a jellyfish or a mushroom
+// is left alone.
 bool WorthTaking(const Item& item) {
   switch (item.TypeOfItem()) {
     case ItemType::StarFish: case ItemType::Pearl: case ItemType::StunItem: case ItemType::SpeedUp:
@@ -318,6 +320,7 @@ bool Autoplay::ChasePearls(GameManager& manager, PlayerController& player) {
 
 Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player, bool& hunting,
                                   float& preyDistance) {
+  fleeing_ = walls_ = {};
   if (pearlMode_) {
     hunting = false;
     preyDistance = 1e9f;
@@ -373,13 +376,6 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     if (item->IsGet()) continue;
     Vector3 p = item->transform().position();
     const bool goal = starGoal && item->TypeOfItem() == ItemType::StarFish;
-    // A mine goes off at a touch: steer round it (a dash would carry the fish into it).
-    if (item->TypeOfItem() == ItemType::Boom) {
-      Vector2 d{p.x - me.x, p.y - me.y};
-      const float near = d.Magnitude();
-      if (near < kMineRadius && near > 1e-3f) flee -= d * (1.0f / (near * near));
-      continue;
-    }
     // A mushroom shrinks the bigger fish in view: worth it only with one close by.
     if (!goal && (item->TypeOfItem() == ItemType::Mushroom ? !BiggerFishWithin(me, mySize, kShrinkReach)
                                                            : !WorthTaking(*item)))
@@ -474,6 +470,8 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     Vector3 p = fish->transform().position();
     if (ToInt(fish->SizeOfFish()) <= mySize && Vector2{p.x - me.x, p.y - me.y}.Magnitude() < 6) ++preyNear_;
   }
+  fleeing_ = flee;  // what it runs from besides mines, and the walls: AroundMines weighs a mine with them
+  walls_ = wall;
   if (flee.SqrMagnitude() > 0.02f) {
     // In a boss fight the fight's plan picks the way, and dashes along it.
     if (nearestThreat < kPanicRadius && frame_ >= nextDashFrame_ && !FindObjectOfType<BossController>()) {
@@ -499,19 +497,88 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   return d.SqrMagnitude() > 1 ? d.Normalized() : Vector2{1, 0};
 }
 
+// The one place the bot minds sea mines: whatever chose the heading (the hunt, a flight, a pickup,
+// the boss fight's plan), it is bent here, so nothing dashes at a mine either. A mine ahead in the
+// way is passed on the side it is not on, and one too close pushes the fish straight away. Swimming
+// free the fish keeps a wide berth: inside it, it runs from the mines (and whatever else it was
+// running from) rather than after prey. A boss fight's plan leads the boss over a mine and passes
+// close by one, so there only a mine about to touch pushes.
+Vector2 Autoplay::AroundMines(PlayerController& player, Vector2 heading, bool wideBerth, bool& kept) const {
+  const Vector3 at = player.transform().position();
+  const Vector2 me{at.x, at.y};
+  kept = false;
+  if (wideBerth) {
+    // Inside the berth the fish runs: from the mines and from whatever else it was running from.
+    Vector2 away = fleeing_;
+    for (Item* item : FindObjectsOfType<Item>()) {
+      if (item->TypeOfItem() != ItemType::Boom || item->IsGet()) continue;
+      const Vector3 p = item->transform().position();
+      const Vector2 d{p.x - me.x, p.y - me.y};
+      const float dist = d.Magnitude();
+      if (dist < kMineBerth && dist > 1e-3f) {
+        away -= d * (1.0f / (dist * dist));
+        kept = true;
+      }
+    }
+    if (kept && away.SqrMagnitude() > 0.02f) heading = (away.Normalized() + walls_ * 0.7f).Normalized();
+    else kept = false;
+  }
+  if (heading.SqrMagnitude() < 1e-6f) return heading;
+  const Vector2 h = heading.Normalized();
+  const float body = 0.45f + 0.25f * static_cast<float>(ToInt(player.SizeOfFish()));  // the fish grows
+  Vector2 push{};
+  for (Item* item : FindObjectsOfType<Item>()) {
+    if (item->TypeOfItem() != ItemType::Boom || item->IsGet() || item->gameObject().IsDestroyed() ||
+        !item->gameObject().activeInHierarchy())
+      continue;
+    const Vector3 p = item->transform().position();
+    const Vector2 d{p.x - me.x, p.y - me.y};
+    const float dist = d.Magnitude();
+    if (dist > kMineLook || dist < 1e-3f) continue;
+    const float ahead = d.x * h.x + d.y * h.y;  // how far along the heading
+    const float lateral = d.x * -h.y + d.y * h.x;
+    if (dist < body + 1.0f) push -= d * ((body + 1.4f - dist) * 3.0f / dist);  // about to touch
+    if (ahead > 0 && std::fabs(lateral) < body + 1.0f) {
+      const float side = lateral > 0 ? -1.0f : 1.0f;  // in the way: step to the side it is not on
+      push += Vector2{-h.y, h.x} * (side * (body + 1.1f - std::fabs(lateral)) * (kMineLook - ahead) * 0.8f);
+    }
+  }
+  const Vector2 bent = h + push;
+  return bent.SqrMagnitude() > 1e-6f ? bent.Normalized() : Vector2{0, 0};
+}
+
 void Autoplay::Steer(GameManager& manager, PlayerController& player) {
   switch (touch_) {
     case Touch::Up: {
       if (--replanIn_ > 0) return;
       bool hunting = false;
       float preyDistance = 0;
+      // A leap the free swim asks for (dash up at an item above the water) is kept back until it is
+      // known that no boss fight takes the heading over: it would fire along the fight's heading.
+      const int dashFrameBefore = nextDashFrame_;
       Vector2 dir = ChooseDirection(manager, player, hunting, preyDistance);
+      const bool leap = dashAfterSwipe_;
+      dashAfterSwipe_ = false;
+      const int leapDashFrame = nextDashFrame_;
+      if (leap) nextDashFrame_ = dashFrameBefore;
       bossDrag_ = {};
-      if (std::optional<Vector2> fight = BossPlan(manager, player)) {
+      const std::optional<Vector2> fight = BossPlan(manager, player);
+      if (fight) {
         dir = *fight;
         hunting = false;
+      } else if (leap) {
+        dashAfterSwipe_ = true;
+        nextDashFrame_ = leapDashFrame;
       }
-      dir = AroundMines(player, dir);
+      bool keptOff = false;
+      dir = AroundMines(player, dir, !fight && !pearlMode_, keptOff);
+      if (keptOff) {
+        hunting = false;  // backing off a mine, not biting
+        if (leap && !fight) {
+          dashAfterSwipe_ = false;  // and no leap through it
+          nextDashFrame_ = dashFrameBefore;
+        }
+      }
       if (player._factorSpeed < 0) dir = dir * -1.0f;  // poisoned: the controls are reversed
       if (result_.hasBoss) bossDrag_ = dir;
       fingerAt_ = FingerHome();

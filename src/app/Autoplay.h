@@ -81,9 +81,12 @@ class Autoplay final : public EngineModule {
   void UsePowerUps(PlayerController& player, float nearestThreat, int preyNear);
   void ReadGoal(GameManager* manager);
   // The boss fight (AutoplayBoss.cpp): a heading when the stage's boss asks for one (bite its
-  // tail, lead it into a mine, eat the mushrooms of its stun), and any heading bent around mines.
+  // tail, lead it into a mine, eat the mushrooms of its stun).
   std::optional<Vector2> BossPlan(GameManager& manager, PlayerController& player);
-  Vector2 AroundMines(PlayerController& player, Vector2 heading) const;
+  // The bot's only care for sea mines: the chosen heading, bent round the mines near the fish;
+  // with wideBerth (no boss plan steering) near ones are kept well off, and `kept` tells when that
+  // took the heading over.
+  Vector2 AroundMines(PlayerController& player, Vector2 heading, bool wideBerth, bool& kept) const;
   void ReadBoss();  // the boss's lives, every frame (the last one falls while the bot has no control)
   void ReadTallies(GameManager* manager);
   void Release();
@@ -136,6 +139,8 @@ class Autoplay final : public EngineModule {
   int lookFrames_ = 0;  // frames the button about to be tapped has been shown
   std::string lastScene_;
   int nextPowerUpFrame_ = 0;
+  Vector2 fleeing_;  // the last free-swim choice: away from what bites, mines aside
+  Vector2 walls_;    // and off the walls
   float nearestThreat_ = 1e9f;
   int preyNear_ = 0;
   bool pearlMode_ = false;  // steering for a pearl at pearlAt_

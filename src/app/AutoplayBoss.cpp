@@ -1,4 +1,4 @@
-// The bot's boss fight, and its care around mines. A fight goes: bite the tail (coming at it from
+// The bot's boss fight (mines on the way are minded by AroundMines, for every heading). A fight goes: bite the tail (coming at it from
 // behind, round the boss's head), then with the boss hunting, swim to the far side of a mine so
 // the boss's straight chase runs over it, then eat the mushrooms of the stun, and keep clear of
 // the boss's mouth the rest of the time.
@@ -28,7 +28,6 @@ constexpr float kMouthDanger = 2.6f;    // closer than this to the boss's mouth:
 constexpr float kLureBeyond = 2.6f;     // how far past a mine the bot waits for the hunter
 constexpr float kKeepAway = 6.5f;       // from a boss it has no business with
 constexpr float kAroundHead = 3.6f;     // the detour above or below the head on the way to the tail
-constexpr float kMineLook = 4.0f;       // mines this close ahead bend the heading
 constexpr float kThreatRadius = 4.5f;   // other bigger fish run from while fighting
 
 Vector2 Flat(Vector3 v) { return {v.x, v.y}; }
@@ -217,29 +216,6 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
   // 4. Escaping, coming back or tailless: keep clear of it.
   if ((me - at).Magnitude() < kKeepAway) return fleeMouth();
   return std::nullopt;
-}
-
-Vector2 Autoplay::AroundMines(PlayerController& player, Vector2 heading) const {
-  const Vector2 me = Flat(player.transform().position());
-  Vector2 h = Unit(heading);
-  if (h.SqrMagnitude() < 1e-6f) return heading;
-  Vector2 push{};
-  for (Item* item : FindObjectsOfType<Item>()) {
-    if (!IsLiveItem(*item, ItemType::Boom)) continue;
-    const Vector2 d = Flat(item->transform().position()) - me;
-    const float dist = d.Magnitude();
-    if (dist > kMineLook || dist < 1e-3f) continue;
-    const float ahead = d.x * h.x + d.y * h.y;  // how far along the heading
-    const float lateral = d.x * -h.y + d.y * h.x;
-    const float body = 0.45f + 0.25f * static_cast<float>(ToInt(player.SizeOfFish()));  // the fish grows
-    if (dist < body + 1.0f) push -= Unit(d) * (body + 1.4f - dist) * 3.0f;  // too close: straight away
-    if (ahead > 0 && std::fabs(lateral) < body + 1.0f) {
-      // In the way: step to the side it is not on.
-      const float side = lateral > 0 ? -1.0f : 1.0f;
-      push += Vector2{-h.y, h.x} * (side * (body + 1.1f - std::fabs(lateral)) * (kMineLook - ahead) * 0.8f);
-    }
-  }
-  return Unit(h + push);
 }
 
 }  // namespace murkwell

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+// The sheet's pixels are read back with Cairo, there when the desktop library is built.
+#if defined(MURKWELL_HAVE_DESKTOP_SERVICES) && __has_include(<cairo/cairo.h>)
+#include <cairo/cairo.h>
+#define MURKWELL_TEST_SHEET_PIXELS 1
+#endif
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -94,6 +102,34 @@ TEST_F(PaintedSprites, EverySpriteLiesOnItsSheetWithoutOverlap) {
         ASSERT_TRUE(apart) << "two sprites overlap on " << sheet;
       }
 }
+
+#ifdef MURKWELL_TEST_SHEET_PIXELS
+// A world's backdrop tiles side by side; on screen the edge texels are smoothed with their
+// neighbours on the sheet, so the columns beside a tile must be its own other edge, or every tile
+// edge shows a faint seam of the empty gap between sprites.
+TEST_F(PaintedSprites, BackdropTilesCarryTheirOtherEdgeBesideThem) {
+  std::map<std::string, cairo_surface_t*> sheets;
+  int checked = 0;
+  for (auto& [name, s] : atlas_["sprites"].items()) {
+    if (name.rfind("Background/", 0) != 0 || std::count(name.begin(), name.end(), '/') != 2) continue;
+    const std::string sheet = s["sheet"];
+    if (!sheets.count(sheet)) sheets[sheet] = cairo_image_surface_create_from_png((kSprites / sheet).c_str());
+    cairo_surface_t* img = sheets[sheet];
+    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS) << sheet;
+    const int stride = cairo_image_surface_get_stride(img), pageW = cairo_image_surface_get_width(img);
+    const unsigned char* data = cairo_image_surface_get_data(img);
+    const auto at = [&](int x, int y) { return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]; };
+    const int x = s["x"], y = s["y"], w = s["w"], h = s["h"];
+    for (int row = y; row < y + h; row += std::max(1, h / 16)) {
+      if (x + w < pageW) ASSERT_EQ(at(x + w, row), at(x, row)) << name << ": right of the tile, row " << row;
+      if (x > 0) ASSERT_EQ(at(x - 1, row), at(x + w - 1, row)) << name << ": left of the tile, row " << row;
+    }
+    ++checked;
+  }
+  for (auto& [sheet, img] : sheets) cairo_surface_destroy(img);
+  EXPECT_GT(checked, 0) << "no backdrop tiles in the atlas";
+}
+#endif
 
 TEST_F(PaintedSprites, AnimationFramesExistAndShareOneBox) {
   const json& sprites = atlas_["sprites"];

@@ -162,6 +162,20 @@ void WriteOutput(const fs::path& dir, const std::vector<Sprite>& sprites, const 
       cairo_set_source_surface(cr, s.image, s.x, s.y);
       cairo_rectangle(cr, s.x, s.y, s.w, s.h);
       cairo_fill(cr);
+      // A tile's neighbour on screen is its own other edge: put that column into the padding on
+      // each side (the packer leaves kPadding free columns between sprites, one for each).
+      if (s.tilesSideways) {
+        if (s.x + s.w < page.w) {
+          cairo_set_source_surface(cr, s.image, s.x + s.w, s.y);
+          cairo_rectangle(cr, s.x + s.w, s.y, 1, s.h);
+          cairo_fill(cr);
+        }
+        if (s.x > 0) {
+          cairo_set_source_surface(cr, s.image, s.x - s.w, s.y);
+          cairo_rectangle(cr, s.x - 1, s.y, 1, s.h);
+          cairo_fill(cr);
+        }
+      }
     }
     cairo_destroy(cr);
     fs::path part = temp(page.file);

@@ -23,6 +23,7 @@ struct Sprite {
   double pivotX = 0.5, pivotY = 0.5;  // 0..1 from the bottom-left
   bool hasBorder = false;
   double border[4] = {0, 0, 0, 0};
+  bool tilesSideways = false;  // the page repeats its edge columns beside it (FrameInfo)
   std::vector<std::pair<std::string, std::array<double, 2>>> anchors;  // world units from the pivot, y up
   // Placement, filled by Pack.
   std::string file;
@@ -43,6 +44,7 @@ struct Page {
 
 constexpr int kMaxSheetSide = 4096;
 constexpr int kPadding = 2;
+static_assert(kPadding >= 2, "a tiling sprite needs a free column on each side");
 
 // Places every sprite on pages of at most 4096 x 4096 px. Throws RecipeError when one sprite is too big.
 std::vector<Page> Pack(std::vector<Sprite>& sprites);

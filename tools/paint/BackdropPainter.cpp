@@ -120,7 +120,12 @@ private:
       cairo_pattern_add_color_stop_rgba(pat, 1, low.r, low.g, low.b, low.a);
       cairo_set_source(cr_, pat);
       if (l.HasCol("stroke")) {
-        cairo_fill_preserve(cr_);
+        cairo_fill(cr_);
+        // Only the wavy top is outlined (run a step past both edges, where the next tile's line
+        // carries on); the closing sides would leave a dark tick at each edge of the tile.
+        std::vector<Pt> top;
+        for (int i = -1; i <= steps + 1; ++i) top.push_back({W_ * i / steps, base + wave.At(W_ * i / steps, W_)});
+        PolyPath(cr_, top, false);
         SetColor(cr_, l.Col("stroke", {}));
         cairo_set_line_width(cr_, outline_);
         cairo_stroke(cr_);
@@ -398,8 +403,13 @@ private:
     cairo_pattern_add_color_stop_rgba(pat, 0, c.r, c.g, c.b, c.a);
     cairo_pattern_add_color_stop_rgba(pat, 1, low.r, low.g, low.b, low.a);
     cairo_set_source(cr_, pat);
-    cairo_fill_preserve(cr_);
+    cairo_fill(cr_);
     cairo_pattern_destroy(pat);
+    // The outline along the underside only, a step past both edges (the closing sides of the slab
+    // would draw a dark tick down each edge of the tile).
+    std::vector<Pt> underside;
+    for (int i = -1; i <= steps + 1; ++i) underside.push_back({W_ * i / steps, edge(W_ * i / steps)});
+    PolyPath(cr_, underside, false);
     SetColor(cr_, stroke);
     cairo_set_line_width(cr_, ow);
     cairo_stroke(cr_);
@@ -774,6 +784,7 @@ private:
 void PaintBackdrop(cairo_t* cr, const LookDef& look, const Params& params, FrameInfo& info) {
   Backdrop b(cr, look, params);
   info.fixedCanvas = true;
+  info.tilesSideways = true;
   info.x0 = 0;
   info.y0 = 0;
   info.w = b.W();

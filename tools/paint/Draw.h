@@ -26,6 +26,10 @@ constexpr double kPi = 3.14159265358979323846;
 struct FrameInfo {
   bool fixedCanvas = false;  // true: keep exactly this rectangle (drawing coordinates, px)
   double x0 = 0, y0 = 0, w = 0, h = 0;
+  // The picture is laid side by side with copies of itself: the sheet keeps a column of its other
+  // edge beside each edge, so a smoothed lookup at the edge blends into the next copy, not into
+  // the empty gap between sprites.
+  bool tilesSideways = false;
   struct Anchor {
     std::string name;
     Pt at;  // drawing coordinates, px

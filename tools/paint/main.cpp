@@ -146,6 +146,7 @@ LookResult PaintLook(const LookDef& look) {
     for (const auto& a : f.info.anchors)
       s.anchors.push_back({a.name, {(a.at.x - px) / look.ppu, -(a.at.y - py) / look.ppu}});
     s.hasBorder = look.hasBorder;
+    s.tilesSideways = f.info.tilesSideways;
     std::copy(look.border, look.border + 4, s.border);
     result.sprites.push_back(std::move(s));
   }
