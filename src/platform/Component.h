@@ -71,6 +71,12 @@ class Component : public Object {
   virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
   // Read by the physics world whenever the object's components change.
   virtual TriggerInterest triggerInterest() const { return TriggerInterest::Everything(); }
+  // Which of FixedUpdate, Update and LateUpdate the class has (kFixedUpdateHook and friends): the
+  // engine calls only those, and a component whose class has none costs the frame nothing. Read
+  // once, when the component joins a scene. ComponentOf works it out; a class written without it
+  // gets all three.
+  static constexpr unsigned kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+  virtual unsigned updateHooks() const { return kFixedUpdateHook | kUpdateHook | kLateUpdateHook; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -114,7 +120,8 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable hasn't yet
   bool destroying_ = false;
-  int registryIndex_ = -1;  // slot in the engine's update list, -1 when not registered
+  int registryIndex_ = -1;  // registered with the engine (>= 0) or not (-1)
+  int hookIndex_[3] = {-1, -1, -1};  // slots in the engine's FixedUpdate, Update, LateUpdate lists
 };
 
 // Declares TypeName and Clone for a component class:  class Fish : public ComponentOf<Fish> {...}
@@ -134,6 +141,15 @@ class ComponentOf : public Base {
     if constexpr (std::is_same_v<decltype(&Self::OnTriggerEnter2D), Handler>) interest.enter = {};
     if constexpr (std::is_same_v<decltype(&Self::OnTriggerStay2D), Handler>) interest.stay = {};
     return interest;
+  }
+  // A hook still Component's own (the class and its bases left it alone) is never called.
+  unsigned updateHooks() const override {
+    using Hook = void (Component::*)();
+    unsigned hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&Self::FixedUpdate), Hook>) hooks |= Component::kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&Self::Update), Hook>) hooks |= Component::kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&Self::LateUpdate), Hook>) hooks |= Component::kLateUpdateHook;
+    return hooks;
   }
 };
 

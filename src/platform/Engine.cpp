@@ -121,7 +121,7 @@ void Engine::Step(float realDeltaSeconds) {
     t.fixedAccumulator -= t.fixedDeltaTime;
     t.inFixedStep = true;
     mark(FramePhase::FixedUpdate);
-    RunUpdate(&Component::FixedUpdate);
+    RunUpdate(kFixedUpdateList, &Component::FixedUpdate);
     mark(FramePhase::Triggers);
     for (auto& [order, m] : modules) m->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
@@ -130,7 +130,7 @@ void Engine::Step(float realDeltaSeconds) {
   // 3. Start, then Update.
   mark(FramePhase::Update);
   StartPending();
-  RunUpdate(&Component::Update);
+  RunUpdate(kUpdateList, &Component::Update);
 
   // 4. Routines and delayed calls, then tweens.
   mark(FramePhase::Routines);
@@ -141,7 +141,7 @@ void Engine::Step(float realDeltaSeconds) {
 
   // 5. LateUpdate, drawing, end of frame.
   mark(FramePhase::LateUpdate);
-  RunUpdate(&Component::LateUpdate);
+  RunUpdate(kLateUpdateList, &Component::LateUpdate);
   mark(FramePhase::Draw);
   modules = modules_;
   for (auto& [order, m] : modules) m->Render();
@@ -160,10 +160,13 @@ void Engine::Step(float realDeltaSeconds) {
   modules = modules_;
   for (auto& [order, m] : modules) m->EndFrame();
 
-  // Tidy the update list now and then.
-  if (std::count(registered_.begin(), registered_.end(), nullptr) > 64) {
-    std::erase(registered_, nullptr);
-    for (std::size_t i = 0; i < registered_.size(); ++i) registered_[i]->registryIndex_ = static_cast<int>(i);
+  // Tidy the update lists now and then.
+  for (int k = 0; k < kHookLists; ++k) {
+    HookList& list = hookLists_[k];
+    if (list.holes <= 64) continue;
+    std::erase(list.items, nullptr);
+    list.holes = 0;
+    for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->hookIndex_[k] = static_cast<int>(i);
   }
   if (profile) profile->EndFrame();
   g_current = outer;
@@ -171,23 +174,24 @@ void Engine::Step(float realDeltaSeconds) {
 
 void Engine::StartPending() {
   if (unstarted_.empty()) return;
-  auto snapshot = unstarted_;
-  for (Component* c : snapshot) {
+  // Components that join during the pass wait for the next one; one destroyed by an earlier Start
+  // has left an empty slot (Unregister).
+  const std::size_t n = unstarted_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = unstarted_[i];
     if (!c || c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
-    // Look the pointer up again: an earlier Start may have destroyed it.
-    auto it = std::find(unstarted_.begin(), unstarted_.end(), c);
-    if (it == unstarted_.end()) continue;
-    *it = nullptr;
+    unstarted_[i] = nullptr;
     c->started_ = true;
     c->Start();
   }
   std::erase(unstarted_, nullptr);
 }
 
-void Engine::RunUpdate(void (Component::*hook)()) {
-  std::size_t n = registered_.size();  // components added during the pass wait for the next frame
+void Engine::RunUpdate(int list, void (Component::*hook)()) {
+  const std::vector<Component*>& items = hookLists_[list].items;
+  std::size_t n = items.size();  // components added during the pass wait for the next frame
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = registered_[i];
+    Component* c = items[i];
     if (!c || !c->started_ || c->destroying_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     (c->*hook)();
   }
@@ -197,17 +201,32 @@ void Engine::RunUpdate(void (Component::*hook)()) {
 
 void Engine::Register(Component& c) {
   if (c.registryIndex_ >= 0) return;
-  c.registryIndex_ = static_cast<int>(registered_.size());
-  registered_.push_back(&c);
+  c.registryIndex_ = 0;
+  // Each update list keeps the order the components joined in.
+  static_assert(Component::kFixedUpdateHook == 1u << kFixedUpdateList && Component::kUpdateHook == 1u << kUpdateList &&
+                Component::kLateUpdateHook == 1u << kLateUpdateList);
+  const unsigned hooks = c.updateHooks();
+  for (int k = 0; k < kHookLists; ++k) {
+    if (!(hooks & (1u << k))) continue;
+    c.hookIndex_[k] = static_cast<int>(hookLists_[k].items.size());
+    hookLists_[k].items.push_back(&c);
+  }
   if (!c.started_) unstarted_.push_back(&c);
 }
 
 void Engine::Unregister(Component& c) {
-  if (c.registryIndex_ >= 0 && c.registryIndex_ < static_cast<int>(registered_.size()) &&
-      registered_[c.registryIndex_] == &c)
-    registered_[c.registryIndex_] = nullptr;
+  for (int k = 0; k < kHookLists; ++k) {
+    HookList& list = hookLists_[k];
+    int i = c.hookIndex_[k];
+    if (i >= 0 && i < static_cast<int>(list.items.size()) && list.items[static_cast<std::size_t>(i)] == &c) {
+      list.items[static_cast<std::size_t>(i)] = nullptr;
+      ++list.holes;
+    }
+    c.hookIndex_[k] = -1;
+  }
   c.registryIndex_ = -1;
-  std::replace(unstarted_.begin(), unstarted_.end(), &c, static_cast<Component*>(nullptr));
+  // A started component has already left the start list.
+  if (!c.started_) std::replace(unstarted_.begin(), unstarted_.end(), &c, static_cast<Component*>(nullptr));
 }
 
 void Engine::MakeLive(GameObject& root, Scene* scene) {
@@ -287,11 +306,13 @@ GameObject& Engine::Adopt(std::unique_ptr<GameObject> object, Transform* parent,
     go.parent_ = &p;
     go.scene_ = nullptr;
     p.children_.push_back(std::move(object));
+    go.transform_->Invalidate();
     if (p.live_) MakeLive(go, nullptr);
   } else {
     Scene& target = scene ? *scene : activeScene();
     go.parent_ = nullptr;
     target.roots_.push_back(std::move(object));
+    go.transform_->Invalidate();
     MakeLive(go, &target);
   }
   return go;
@@ -303,7 +324,7 @@ std::unique_ptr<GameObject> Engine::CloneDetached(const GameObject& original) {
   std::function<std::unique_ptr<GameObject>(const GameObject&)> cloneTree =
       [&](const GameObject& src) -> std::unique_ptr<GameObject> {
     std::unique_ptr<GameObject> dst(new GameObject(src.name_));
-    dst->tag_ = src.tag_;
+    dst->SetTag(src.tag_);
     dst->layer_ = src.layer_;
     dst->activeSelf_ = src.activeSelf_;
     Transform& st = *src.transform_;
@@ -651,6 +672,7 @@ void Engine::BuildLoadedScene(const std::string& name, LoadSceneMode mode,
     for (auto& root : roots) {
       root->scene_ = &scene;
       root->parent_ = nullptr;
+      root->transform_->Invalidate();
       added.push_back(root.get());
       scene.roots_.push_back(std::move(root));
     }

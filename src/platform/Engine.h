@@ -212,7 +212,14 @@ class Engine {
   void Activate(GameObject& object);
   void Deactivate(GameObject& object);
   void StartPending();
-  void RunUpdate(void (Component::*hook)());
+  // The components whose class has the hook (Component::updateHooks), in the order they joined;
+  // an empty slot is one that left (tidied away at a frame's end).
+  static constexpr int kFixedUpdateList = 0, kUpdateList = 1, kLateUpdateList = 2, kHookLists = 3;
+  struct HookList {
+    std::vector<Component*> items;
+    std::size_t holes = 0;
+  };
+  void RunUpdate(int list, void (Component::*hook)());
   void FlushDestroys();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& c);
@@ -235,7 +242,7 @@ class Engine {
   SceneCatalogue sceneCatalogue_;
   int loadFrames_ = 0;  // 0: paced by the worker
   std::vector<std::pair<std::string, std::function<void(Scene&)>>> codeScenes_;
-  std::vector<Component*> registered_;
+  HookList hookLists_[kHookLists];
   std::vector<Component*> unstarted_;
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;

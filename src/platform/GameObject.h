@@ -32,7 +32,13 @@ class GameObject final : public Object {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    tagVersion_ = ++tagSerial_;
+  }
+  // Changes whenever the tag is set; no two objects share a value other than 0 (an object whose
+  // tag was never set, "Untagged").
+  std::uint64_t tagVersion() const { return tagVersion_; }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
@@ -129,6 +135,8 @@ class GameObject final : public Object {
   std::uint64_t componentsVersion_ = 0;
   void ComponentsChanged() { componentsVersion_ = ++componentsSerial_; }
   static inline std::uint64_t componentsSerial_ = 0;
+  std::uint64_t tagVersion_ = 0;
+  static inline std::uint64_t tagSerial_ = 0;
   std::vector<std::unique_ptr<GameObject>> children_;
 };
 

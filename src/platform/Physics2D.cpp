@@ -185,7 +185,7 @@ struct Physics2D::World {
     float angle = 0;
     float scale[4] = {1, 0, 0, 1};
     b2AABB box{};                      // around the pieces as of this step (a little loose)
-    std::string tag;                   // the object's tag as last seen
+    std::uint64_t tagVersion = 0;      // the object's tag version tagBit is for
     int tagBit = -1;
     std::uint32_t seenBy = kNever;     // the seekSerial of the last seeker that met it
     std::uint64_t componentsSeen = ~0ull;  // the object's components version the masks are from
@@ -269,9 +269,9 @@ struct Physics2D::World {
         scaleChanged = std::fabs(scale[i] - s.builtScale[i]) > kScaleTolerance * (1 + std::fabs(scale[i]));
       if (shapeChanged || scaleChanged) Rebuild(s, shapeChanged, scale);
 
-      if (go.tag() != s.tag || s.tagBit < 0) {
-        s.tag = go.tag();
-        s.tagBit = TagBit(s.tag);
+      if (go.tagVersion() != s.tagVersion || s.tagBit < 0) {
+        s.tagVersion = go.tagVersion();
+        s.tagBit = TagBit(go.tag());
       }
 
       s.box = Carry(s.xf, s.localBox);

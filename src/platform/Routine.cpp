@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Component.h"
@@ -35,6 +36,9 @@ struct RoutineState {
 
 struct RoutineScheduler::Impl {
   std::vector<std::shared_ptr<RoutineState>> routines;
+  // How many entries of `routines` each component and each object owns, so that stopping the
+  // routines of one that has none (most objects leaving) needn't walk the list.
+  std::unordered_map<const void*, int> byOwner, byObject;
   int frame = 0;              // the running frame; waits registered in it resume from the next
   std::uint64_t endPass = 0;  // end-of-frame passes so far
 
@@ -72,7 +76,23 @@ struct RoutineScheduler::Impl {
     }
     state->call = nullptr;
     state->done = true;
-    std::erase(routines, state);
+    if (std::erase(routines, state)) {
+      Forget(byOwner, state->owner);
+      Forget(byObject, state->ownerObject);
+    }
+  }
+
+  void Add(std::shared_ptr<RoutineState> state) {
+    ++byOwner[state->owner];
+    ++byObject[state->ownerObject];
+    routines.push_back(std::move(state));
+  }
+  static void Forget(std::unordered_map<const void*, int>& counts, const void* key) {
+    auto it = counts.find(key);
+    if (it != counts.end() && --it->second <= 0) counts.erase(it);
+  }
+  static bool Owns(const std::unordered_map<const void*, int>& counts, const void* key) {
+    return counts.find(key) != counts.end();
   }
 
   void StopWhere(const std::function<bool(const RoutineState&)>& pred) {
@@ -182,7 +202,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   state->top = h;
   state->current = h;
   h.promise().state = state.get();
-  impl_->routines.push_back(state);
+  impl_->Add(state);
   RoutineHandle handle(state);
   impl_->Run(state);  // runs up to its first wait, like any started routine
   return handle;
@@ -195,10 +215,12 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+  if (!Impl::Owns(impl_->byOwner, owner)) return;
   impl_->StopWhere([owner](const RoutineState& r) { return !r.delayedCall && r.owner == owner; });
 }
 
 void RoutineScheduler::StopAllOf(const void* gameObject) {
+  if (!Impl::Owns(impl_->byObject, gameObject)) return;
   impl_->StopWhere([gameObject](const RoutineState& r) { return !r.delayedCall && r.ownerObject == gameObject; });
 }
 
@@ -212,15 +234,17 @@ RoutineHandle RoutineScheduler::Call(Component* owner, std::function<void()> act
   state->remaining = seconds;
   state->registeredFrame = impl_->frame;
   state->registeredEndPass = impl_->endPass;
-  impl_->routines.push_back(state);
+  impl_->Add(state);
   return RoutineHandle(state);
 }
 
 void RoutineScheduler::CancelCalls(const Component* owner) {
+  if (!Impl::Owns(impl_->byOwner, owner)) return;
   impl_->StopWhere([owner](const RoutineState& r) { return r.delayedCall && r.owner == owner; });
 }
 
 bool RoutineScheduler::HasCalls(const Component* owner) const {
+  if (!Impl::Owns(impl_->byOwner, owner)) return false;
   return std::any_of(impl_->routines.begin(), impl_->routines.end(), [owner](const auto& s) {
     return s->delayedCall && !s->done && s->owner == owner && !s->ownerLife.expired();
   });

@@ -28,9 +28,13 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-namespace {
-std::uint64_t g_nextVersion = 0;  // shared by every transform, so a version is never reused
-}  // namespace
+void Transform::Invalidate() const {
+  worldValid_ = false;
+  for (const auto& child : gameObject().children()) {
+    const Transform& t = child->transform();
+    if (t.worldValid_) t.Invalidate();
+  }
+}
 
 void Transform::UpdateLocal() const {
   if (!localDirty_) return;
@@ -40,15 +44,13 @@ void Transform::UpdateLocal() const {
   }
   local_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   localDirty_ = false;
-  worldValid_ = false;
 }
 
 void Transform::UpdateWorld() const {
-  const Transform* p = parent();
-  if (p) p->UpdateWorld();
+  if (worldValid_) return;
   UpdateLocal();
-  if (worldValid_ && p == cachedParent_ && (!p || p->version_ == parentVersion_)) return;
-  if (p) {
+  if (const Transform* p = parent()) {
+    p->UpdateWorld();
     world_ = p->world_ * local_;
     worldPosition_ = p->world_.MultiplyPoint(localPosition_);
     worldRotation_ = p->worldRotation_ * localRotation_;
@@ -59,10 +61,17 @@ void Transform::UpdateWorld() const {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
-  cachedParent_ = p;
-  parentVersion_ = p ? p->version_ : 0;
-  version_ = ++g_nextVersion;
   worldValid_ = true;
+  inverseValid_ = false;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  UpdateWorld();
+  if (!inverseValid_) {  // a parent's inverse is asked for each move of a child
+    worldInverse_ = world_.Inverse();
+    inverseValid_ = true;
+  }
+  return worldInverse_;
 }
 
 Vector3 Transform::position() const {
@@ -116,6 +125,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     self.scene_ = scene;
     scene->roots_.push_back(std::move(owned));
   }
+  Invalidate();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -180,8 +190,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 void Transform::DeclareFields(FieldVisitor& f) {
-  localDirty_ = true;  // a loader may write the fields
-  rotationDirty_ = true;
+  rotationDirty_ = true;  // a loader may write the fields
+  LocalChanged();
   f.Field("position", localPosition_);
   f.Field("rotation", localEuler_);
   f.Field("scale", localScale_);

@@ -1,15 +1,14 @@
 #pragma once
 // Position, rotation and scale of a GameObject, local to its parent. Every GameObject has one.
 //
-// World values are cached. A setter marks the local values changed; a read brings the transform
-// up to date from its parent first (which brings its own parent up to date, and so on up), and
-// recomputes only when its local values changed, its parent changed, or the parent's world
-// values were recomputed since (each recomputation stamps a fresh version number that the
-// children compare). Moving a parent therefore costs nothing until someone reads a child, and a
-// read of an unchanged chain costs one comparison per ancestor. The cached values are computed
-// by the same expressions as before caching, so they are the same floats.
+// World values are cached. A change of the local values (or of the parent) marks the world
+// values of the transform and of everything below it out of date, stopping at a transform that
+// is out of date already (everything below one is, too). A read brings an out-of-date transform
+// up to date from its parent first (which brings its own parent up to date, and so on up); a read
+// of an up-to-date one costs a flag test. Moving a parent therefore costs a walk over the
+// children that are up to date and nothing more until someone reads one. The cached values are
+// computed by the same expressions as before caching, so they are the same floats.
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -25,19 +24,19 @@ class Transform final : public ComponentOf<Transform> {
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    localDirty_ = true;
+    LocalChanged();
   }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) {
     localScale_ = s;
-    localDirty_ = true;
+    LocalChanged();
   }
   // Euler angles in degrees, each read back in [0, 360); x and y are kept as well as z.
   Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(Vector3 e) {
     localEuler_ = e;
-    localDirty_ = true;
     rotationDirty_ = true;
+    LocalChanged();
   }
   // The angles exactly as last set, not wrapped (a spin tweened to 720 reads 720).
   Vector3 localEulerAnglesRaw() const { return localEuler_; }
@@ -60,7 +59,7 @@ class Transform final : public ComponentOf<Transform> {
     UpdateWorld();
     return world_;
   }
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Matrix4x4 worldToLocalMatrix() const;
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -88,23 +87,28 @@ class Transform final : public ComponentOf<Transform> {
   friend class Engine;
   void UpdateLocal() const;
   void UpdateWorld() const;
+  void LocalChanged() {
+    localDirty_ = true;
+    if (worldValid_) Invalidate();
+  }
+  // Marks this transform and the up-to-date ones below it out of date (a move, a new parent).
+  void Invalidate() const;
 
   Vector3 localPosition_{};
   Vector3 localEuler_{};
   Vector3 localScale_{1, 1, 1};
 
   // The cache (see the top of this file).
-  mutable bool localDirty_ = true;    // the local values changed since local_ was made
+  mutable bool localDirty_ = true;     // the local values changed since local_ was made
   mutable bool rotationDirty_ = true;  // the angles changed since localRotation_ was made
-  mutable bool worldValid_ = false;   // world_ and friends match local_ and cachedParent_
-  mutable Quaternion localRotation_;  // Euler(localEuler_)
-  mutable Matrix4x4 local_;           // TRS of the local values
+  mutable bool worldValid_ = false;    // world_ and friends match the local values and the parent's
+  mutable Quaternion localRotation_;   // Euler(localEuler_)
+  mutable Matrix4x4 local_;            // TRS of the local values
   mutable Matrix4x4 world_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldPosition_, worldScale_;
-  mutable const Transform* cachedParent_ = nullptr;
-  mutable std::uint64_t parentVersion_ = 0;  // the parent's version when world_ was made
-  mutable std::uint64_t version_ = 0;        // a fresh number each time world_ is remade
+  mutable bool inverseValid_ = false;  // worldInverse_ is the inverse of this world_
+  mutable Matrix4x4 worldInverse_;
 };
 
 }  // namespace murkwell

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -65,6 +66,12 @@ TEST(CachedTransform, AGrandchildFollowsEveryKindOfChangeAboveIt) {
        [](Transform&, Transform&, Transform& leaf, Transform&) { leaf.SetPosition({-1, 4, 0}); }},
       {"the middle moves under another parent",
        [](Transform&, Transform& mid, Transform&, Transform& other) { mid.SetParent(&other, false); }},
+      {"the middle moves, then the leaf is put in world space (the middle's inverse is fresh)",
+       [](Transform&, Transform& mid, Transform& leaf, Transform&) {
+         leaf.SetPosition({-1, 4, 0});
+         mid.SetLocalPosition({5, 1, 0});
+         leaf.SetPosition({2, 2, 0});
+       }},
       {"the middle moves up to the scene's root",
        [](Transform&, Transform& mid, Transform&, Transform&) { mid.SetParent(nullptr, false); }},
   };
@@ -99,6 +106,18 @@ TEST(CachedTransform, ACopyStandsWhereItsTemplateSaysUnderItsNewParent) {
   EXPECT_NEAR(copy.transform().position().y, 5, 1e-6);
   parent.Translate({1, 0, 0});
   EXPECT_NEAR(copy.transform().position().x, 3, 1e-6);
+}
+
+TEST(CachedTransform, AnObjectReadWhileDetachedFollowsTheParentItIsPutUnder) {
+  Harness h;
+  Transform& parent = h.Create("school").transform();
+  parent.SetLocalPosition({0, 5, 0});
+  std::unique_ptr<GameObject> loose = GameObject::CreateDetached("fish");
+  loose->transform().SetLocalPosition({2, 0, 0});
+  EXPECT_NEAR(loose->transform().position().y, 0, 1e-6);  // cached with no parent
+  GameObject& fish = h.engine().Adopt(std::move(loose), &parent);
+  EXPECT_NEAR(fish.transform().position().x, 2, 1e-6);
+  EXPECT_NEAR(fish.transform().position().y, 5, 1e-6);
 }
 
 TEST(UnseenDrawing, BuildsNothingButStillTakesTheScreenshotItIsAskedFor) {

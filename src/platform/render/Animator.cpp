@@ -1,6 +1,7 @@
 #include "platform/render/Animator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -103,6 +104,8 @@ AnimationState& AnimatorController::AddState(std::string name, std::vector<std::
   st.fps = fps;
   st.loop = loop;
   st.next = std::move(next);
+  static std::atomic<std::uint64_t> revisions{0};
+  revision_ = ++revisions;
   for (auto& existing : states_)
     if (existing.name == st.name) return existing = std::move(st);
   states_.push_back(std::move(st));
@@ -140,16 +143,27 @@ void AnimatorController::ClearCache() {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
+  StateChanged();
   controllerName = controller_ ? controller_->name() : std::string();
   triedName_.clear();
-  if (!Current()) state_.clear();
+  if (!Current()) {
+    state_.clear();
+    StateChanged();
+  }
   if (isActiveAndEnabled()) EnterEntryState();
 }
 
 const AnimatorController* Animator::controller() const { return controller_.get(); }
 
 const AnimationState* Animator::Current() const {
-  return controller_ && !state_.empty() ? controller_->Find(state_) : nullptr;
+  const AnimatorController* c = controller_.get();
+  if (!c || state_.empty()) return nullptr;
+  if (found_.controller != c || found_.revision != c->revision()) {
+    found_.controller = c;
+    found_.revision = c->revision();
+    found_.state = c->Find(state_);
+  }
+  return found_.state;
 }
 
 bool Animator::HasState(std::string_view state) {
@@ -185,6 +199,7 @@ void Animator::Play(std::string_view state) {
 
 void Animator::Enter(const AnimationState* st, double time) {
   state_ = st ? st->name : std::string();
+  StateChanged();
   time_ = time;
   frame_ = 0;
   holding_ = false;
@@ -198,8 +213,15 @@ void Animator::Show() {
   double t = time_;
   if (st->loop && st->length() > 0) t = std::fmod(t, static_cast<double>(st->length()));
   frame_ = std::clamp(static_cast<int>(std::floor(t * st->fps + kTimeSlack)), 0, n - 1);
-  if (const Sprite* s = st->frames[frame_])
-    if (auto* r = GetComponent<SpriteRenderer>()) r->SetSprite(s);
+  const Sprite* s = st->frames[frame_];
+  if (!s) return;
+  GameObject& go = gameObject();
+  if (renderer_.object != &go || renderer_.componentsVersion != go.componentsVersion()) {
+    renderer_.renderer = go.GetComponent<SpriteRenderer>();
+    renderer_.object = &go;
+    renderer_.componentsVersion = go.componentsVersion();
+  }
+  if (renderer_.renderer) renderer_.renderer->SetSprite(s);
 }
 
 void Animator::Advance(float seconds) {
@@ -221,6 +243,7 @@ void Animator::Advance(float seconds) {
     }
     time_ = std::max(0.0, time_ - len);
     state_ = next->name;
+    StateChanged();
     holding_ = false;
     stateFinished(finished);
     if (Current() != next) return;  // a handler played something else
@@ -247,6 +270,7 @@ void Animator::EnsureController() {
   if (auto loaded = AnimatorController::Load(controllerName)) {
     controller_ = std::move(loaded);
     state_.clear();
+    StateChanged();
   }
 }
 
@@ -272,6 +296,7 @@ void Animator::OnEnable() {
 void Animator::OnDisable() {
   Animators().Remove(this);
   state_.clear();  // enabling again starts over in the entry state
+  StateChanged();
 }
 
 Animator::~Animator() { Animators().Remove(this); }

@@ -16,6 +16,7 @@
 // at t = n/f, raises stateFinished and goes on in its next state (the overshoot carried over) or,
 // without a next state, holds its last frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@
 #include "platform/render/Sprite.h"
 
 namespace murkwell {
+
+class SpriteRenderer;
 
 struct AnimationState {
   std::string name;
@@ -58,10 +61,14 @@ class AnimatorController {
   static std::shared_ptr<const AnimatorController> Load(std::string_view look);
   // Forgets what was read (tests; the next Load reads the index again).
   static void ClearCache();
+  // Changes whenever a state is added or replaced; no two controllers share a value other than 0
+  // (one with no states), so an animator can keep the state it found until this moves.
+  std::uint64_t revision() const { return revision_; }
 
  private:
   std::string name_;
   std::vector<AnimationState> states_;
+  std::uint64_t revision_ = 0;
 };
 
 class Animator final : public ComponentOf<Animator> {
@@ -112,13 +119,28 @@ class Animator final : public ComponentOf<Animator> {
   void Show();
   const AnimationState* Current() const;
 
+  void StateChanged() { found_.controller = nullptr; }
+
   std::shared_ptr<const AnimatorController> controller_;
   std::string state_;
   double time_ = 0;
   int frame_ = 0;
-  int playedFrame_ = -1;
-  bool holding_ = false;
-  std::string triedName_;  // the controller name last looked up (a missing one is asked once)  // a finished state without a next one, resting on its last frame  // the engine frame of the last Play (that frame doesn't advance)
+  int playedFrame_ = -1;  // the engine frame of the last Play (that frame doesn't advance)
+  bool holding_ = false;  // a finished state without a next one, resting on its last frame
+  std::string triedName_;  // the controller name last looked up (a missing one is asked once)
+  // Current()'s answer for state_ in controller_ at its revision (a name lookup a frame is
+  // otherwise several string compares per animator), and the sprite renderer Show writes to, for
+  // the object's components as they were.
+  mutable struct {
+    const AnimatorController* controller = nullptr;
+    std::uint64_t revision = 0;
+    const AnimationState* state = nullptr;
+  } found_;
+  struct {
+    const GameObject* object = nullptr;
+    std::uint64_t componentsVersion = 0;
+    SpriteRenderer* renderer = nullptr;
+  } renderer_;
 };
 
 }  // namespace murkwell

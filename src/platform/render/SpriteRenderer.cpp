@@ -23,6 +23,8 @@ const Sprite* SpriteRenderer::sprite() const {
 void SpriteRenderer::SetSprite(std::string_view name) { spriteName_ = std::string(name); }
 
 void SpriteRenderer::SetSprite(const Sprite* sprite) {
+  // An animator sets the same frame again most frames: that changes nothing and copies no names.
+  if (sprite && sprite == sprite_ && resolvedName_ == spriteName_ && spriteName_ == sprite->name) return;
   sprite_ = sprite;
   spriteName_ = sprite ? sprite->name : std::string();
   resolvedName_ = spriteName_;
