@@ -10,18 +10,15 @@
 
 #include "platform/render/ImageFile.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/sdl/TtfFonts.h"
 #include "platform/text/Text.h"
 
 namespace murkwell {
 namespace {
 
-class TtfFontBackend final : public FontBackend {
+class TtfFontBackend final : public TtfFonts {
  public:
   ~TtfFontBackend() override {
-    for (auto& [key, font] : fonts_)
-      if (font) TTF_CloseFont(font);
-    fonts_.clear();
-    if (ttfStarted_) TTF_Quit();
     if (fcStarted_) FcFini();
   }
 
@@ -46,7 +43,7 @@ class TtfFontBackend final : public FontBackend {
       // fontconfig always answers with something; take it only when it is the family asked for.
       if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
           FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
-          SameFamily(reinterpret_cast<const char*>(found), name))
+          FoldFamily(reinterpret_cast<const char*>(found)) == FoldFamily(name))
         file = reinterpret_cast<const char*>(path);
       FcPatternDestroy(match);
     }
@@ -55,53 +52,7 @@ class TtfFontBackend final : public FontBackend {
     return file;
   }
 
-  bool LineWidth(const FontFace& face, std::string_view line, int& width) override {
-    TTF_Font* font = Open(face);
-    if (!font) return false;
-    if (line.empty()) {
-      width = 0;
-      return true;
-    }
-    int h = 0;
-    std::string text(line);
-    return TTF_SizeUTF8(font, text.c_str(), &width, &h) == 0;
-  }
-
-  bool LineSkip(const FontFace& face, int& skip) override {
-    TTF_Font* font = Open(face);
-    if (!font) return false;
-    skip = TTF_FontLineSkip(font);
-    return true;
-  }
-
-  TTF_Font* Open(const FontFace& face) {
-    if (face.file.empty() || face.pixelSize <= 0) return nullptr;
-    auto key = std::make_pair(face.file.string(), face.pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (!ttfStarted_) {
-      if (TTF_Init() != 0) return nullptr;
-      ttfStarted_ = true;
-    }
-    TTF_Font* font = TTF_OpenFont(key.first.c_str(), face.pixelSize);
-    fonts_[key] = font;  // a failure is remembered too
-    return font;
-  }
-
  private:
-  static bool SameFamily(std::string a, std::string b) {
-    auto fold = [](std::string& s) {
-      std::string out;
-      for (char c : s)
-        if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      s = out;
-    };
-    fold(a);
-    fold(b);
-    return a == b;
-  }
-
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-  bool ttfStarted_ = false;
   bool fcStarted_ = false;
 };
 
