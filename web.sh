@@ -25,7 +25,11 @@ esac
 
 source scripts/setup.sh
 MURKWELL_PACKAGES+=(emscripten dpkg-dev libstb-dev fonts-comfortaa fonts-dejavu-core)
-[ "$MODE" = test ] && MURKWELL_PACKAGES+=(chromium npm)
+if [ "$MODE" = test ]; then
+  MURKWELL_PACKAGES+=(chromium)
+  # npm only to fetch the test's one module the first time.
+  [ -d tests/web/node_modules/playwright-core ] || command -v npm >/dev/null || MURKWELL_PACKAGES+=(npm)
+fi
 murkwell_setup
 
 DEPS=${MURKWELL_WEB_DEPS:-$HOME/.cache/murkwell-web}

@@ -112,7 +112,7 @@ class DemoButton final : public ComponentOf<DemoButton>, public DrawSource, publ
     UnregisterPointerTarget();
   }
 
-  bool HitTest(Vector2 screen) const override {
+  bool HitTest(const Vector2& screen) const override {
     const Camera* ui = Camera::ui();
     const Sprite* s = SpriteAtlas::TryFind("UI/Button_Play");
     if (!ui || !s) return false;

@@ -41,7 +41,7 @@ class Pad final : public PointerTarget {
   }
   ~Pad() override = default;
   void Unregister() { UnregisterPointerTarget(); }
-  bool HitTest(Vector2 p) const override { return area_.Contains(p); }
+  bool HitTest(const Vector2& p) const override { return area_.Contains(p); }
   int PointerDepth() const override { return depth_; }
   void OnPointerDown(const PointerEvent&) override { log_.push_back(name_ + " down"); }
   void OnPointerDrag(const PointerEvent& e) override {

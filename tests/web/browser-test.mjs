@@ -146,6 +146,10 @@ try {
   const playStart = Date.now();
   await page.waitForTimeout(30000);
   check(Date.now() - playStart >= 30000, "the bot played 30 seconds", await scene(page));
+  // The clear may come a little after the 30 seconds: up to a minute more.
+  await until(page, () => Number(Module.ccall("murkwell_web_setting", "string", ["string"], ["Unlocked_Stage"])) >= 2,
+              null, 60000, "the bot's clear").catch(() => {});
+  await page.screenshot({ path: join(shots, "bot-landscape.png") });
   const unlocked = await setting(page, "Unlocked_Stage");
   check(Number(unlocked) >= 2, "the bot's clear unlocks stage 2", `Unlocked_Stage=${unlocked}`);
   await savesWritten(page, 1);

@@ -43,8 +43,10 @@ class PointerTarget {
   PointerTarget& operator=(const PointerTarget&) { return *this; }
   virtual ~PointerTarget();
 
-  // Whether `screenPoint` (pixels from the lower left) is on this target.
-  virtual bool HitTest(Vector2 screenPoint) const = 0;
+  // Whether `screenPoint` (pixels from the lower left) is on this target. The point comes by
+  // reference: a target is often a second base, and in the browser build the call through that
+  // base's this-adjusting stub is a tail call which loses a point passed by value.
+  virtual bool HitTest(const Vector2& screenPoint) const = 0;
   // Higher is nearer the player (drawn over lower ones).
   virtual int PointerDepth() const { return 0; }
 

@@ -24,7 +24,7 @@ Rect TouchArea::localRect() const {
 
 bool TouchArea::isHovered() const { return Ui::hoveredArea() == this; }
 
-bool TouchArea::HitTest(Vector2 screenPoint) const {
+bool TouchArea::HitTest(const Vector2& screenPoint) const {
   Camera* cam = Ui::camera();
   if (!cam || !isActiveAndEnabled()) return false;
   if (!PointerTargets::HitRect(*cam, transform(), localRect(), screenPoint)) return false;

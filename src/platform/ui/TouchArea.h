@@ -44,7 +44,7 @@ class TouchArea final : public ComponentOf<TouchArea>, public PointerTarget {
   bool isPressed() const { return pressCount_ > 0; }
   bool isHovered() const;
 
-  bool HitTest(Vector2 screenPoint) const override;
+  bool HitTest(const Vector2& screenPoint) const override;
   int PointerDepth() const override;
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerDrag(const PointerEvent& e) override;

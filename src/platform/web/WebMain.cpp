@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/DataDir.h"
+#include "platform/device/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -27,6 +28,32 @@ struct Runner {
 };
 
 Runner* g_runner = nullptr;
+
+// The page is online as long as the browser says so (the desktop's look at the network
+// interfaces finds none in a page).
+class BrowserNetwork final : public NetworkBackend {
+ public:
+  NetworkReachability Reachability() override {
+    bool online = EM_ASM_INT({ return (typeof navigator === "undefined" || navigator.onLine !== false) ? 1 : 0; }) != 0;
+    return online ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable;
+  }
+};
+
+// Addresses open in a new tab (there is no desktop opener to hand them to).
+class BrowserUrlOpener final : public UrlBackend {
+ public:
+  bool Open(const std::string& url) override {
+    return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; }, url.c_str()) != 0;
+  }
+};
+
+// The desktop's services, with the page's own network and address opener in place of theirs.
+void InstallBrowserServices() {
+  DeviceServices services = Device::Services();
+  services.network = std::make_shared<BrowserNetwork>();
+  services.url = std::make_shared<BrowserUrlOpener>();
+  Device::Install(std::move(services));
+}
 
 // Mounts the data folder on IndexedDB and starts reading it back; the page sets
 // Module.murkwellSavesRead when that is done (also when it failed: the game then starts afresh).
@@ -96,6 +123,7 @@ void Tick() {
         End(*status);
         return;
       }
+      InstallBrowserServices();
       SaveChanges();
       return;
     }
