@@ -15,6 +15,7 @@
 
 #include "platform/render/ImageFile.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/sdl/TtfFonts.h"
 #include "platform/text/Text.h"
 #include "platform/web/WebMain.h"
 
@@ -26,19 +27,10 @@ const std::pair<const char*, const char*> kPackedFonts[] = {
     {"comfortaa", "Comfortaa-Regular.ttf"},
 };
 
-class PackedFontBackend final : public FontBackend {
+class PackedFontBackend final : public TtfFonts {
  public:
-  ~PackedFontBackend() override {
-    for (auto& [key, font] : fonts_)
-      if (font) TTF_CloseFont(font);
-    fonts_.clear();
-    if (ttfStarted_) TTF_Quit();
-  }
-
   std::filesystem::path FindFont(std::string_view family) override {
-    std::string folded;
-    for (char c : family)
-      if (c != ' ') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string folded = FoldFamily(family);
     const char* file = kPackedFonts[0].second;
     for (const auto& [name, f] : kPackedFonts)
       if (folded == name) file = f;
@@ -46,42 +38,6 @@ class PackedFontBackend final : public FontBackend {
     std::error_code ec;
     return std::filesystem::exists(path, ec) ? path : std::filesystem::path();
   }
-
-  bool LineWidth(const FontFace& face, std::string_view line, int& width) override {
-    TTF_Font* font = Open(face);
-    if (!font) return false;
-    if (line.empty()) {
-      width = 0;
-      return true;
-    }
-    int h = 0;
-    std::string text(line);
-    return TTF_SizeUTF8(font, text.c_str(), &width, &h) == 0;
-  }
-
-  bool LineSkip(const FontFace& face, int& skip) override {
-    TTF_Font* font = Open(face);
-    if (!font) return false;
-    skip = TTF_FontLineSkip(font);
-    return true;
-  }
-
-  TTF_Font* Open(const FontFace& face) {
-    if (face.file.empty() || face.pixelSize <= 0) return nullptr;
-    auto key = std::make_pair(face.file.string(), face.pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (!ttfStarted_) {
-      if (TTF_Init() != 0) return nullptr;
-      ttfStarted_ = true;
-    }
-    TTF_Font* font = TTF_OpenFont(key.first.c_str(), face.pixelSize);
-    fonts_[key] = font;  // a failure is remembered too
-    return font;
-  }
-
- private:
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-  bool ttfStarted_ = false;
 };
 
 PackedFontBackend* g_fonts = nullptr;
