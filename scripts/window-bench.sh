@@ -7,11 +7,13 @@
 # Each round runs, one after the other:
 #   game   `murkwell --stage 3 --seconds S --profile`       frame and present p50/p99, peak memory
 #   bare   `bare_window --seconds S`                        the same frame drawn from the same sheets
+#                                                           (its first frame, sheets read, is shown too)
 #   launch `murkwell --seconds 3` (the title)               ms to the first presented frame, peak memory
 #   window `bare_window --no-draw --seconds 3`              the same for a window that only clears
 # Launch is timed from just before the program starts to the return of the first
 # SDL_RenderPresent (libfirst_present.so, preloaded into both launch runs): for the game the first
-# one that drew from a sheet (the title's first picture), for the window its first at all. Peak memory is
+# one that drew from its largest sheet (the background: the title's first full picture; the first
+# picture of all, drawn from the UI sheet alone, is shown beside it), for the window its first. Peak memory is
 # /usr/bin/time's %M. The table gives the median of the rounds and their range.
 set -euo pipefail
 
@@ -74,14 +76,19 @@ def err(name, pattern):
     return float(m[-1])
 
 rows = {k: [] for k in ("g50", "g99", "gp50", "gp99", "b50", "b99", "bp50", "bp99",
-                        "gl", "wl", "gm", "gtm", "bm", "wm")}
+                        "gl", "gf", "wl", "bl", "gm", "gtm", "bm", "wm")}
 for i in range(1, rounds + 1):
     g, b = jline(f"game{i}", "profile"), jline(f"bare{i}", "bare")
     rows["g50"].append(g["frame"]["p50"]); rows["g99"].append(g["frame"]["p99"])
     rows["gp50"].append(g["present"]["p50"]); rows["gp99"].append(g["present"]["p99"])
     rows["b50"].append(b["frame"]["p50"]); rows["b99"].append(b["frame"]["p99"])
     rows["bp50"].append(b["present"]["p50"]); rows["bp99"].append(b["present"]["p99"])
-    rows["gl"].append(err(f"launch{i}", r"first_drawn_present_ms ([0-9.]+)"))
+    sheets = re.findall(r"sheet_first_present_ms ([0-9.]+) pixels ([0-9]+)", open(f"{out}/launch{i}.err").read())
+    if not sheets:
+        sys.exit(f"window-bench: launch{i} drew from no sheet")
+    rows["gl"].append(float(max(sheets, key=lambda m: int(m[1]))[0]))
+    rows["gf"].append(err(f"launch{i}", r"first_drawn_present_ms ([0-9.]+)"))
+    rows["bl"].append(b["first_present_ms"])
     rows["wl"].append(err(f"window{i}", r"first_present_ms ([0-9.]+)"))
     rows["gm"].append(err(f"game{i}", r"peak_kb ([0-9]+)") / 1024)
     rows["gtm"].append(err(f"launch{i}", r"peak_kb ([0-9]+)") / 1024)
@@ -104,6 +111,7 @@ print(f"{'  present p50 ms':28} {cell('gp50', 2):>22} {cell('bp50', 2):>22}")
 print(f"{'  present p99 ms':28} {cell('gp99', 2):>22} {cell('bp99', 2):>22}")
 print(f"{'launch ms (title / window)':28} {cell('gl', 0):>22} {cell('wl', 0):>22}  "
       f"≤ window + 100: +{med['gl'] - med['wl']:.0f} ms — {verdict(med['gl'] <= med['wl'] + 100)}")
+print(f"{'  first picture / + sheets':28} {cell('gf', 0):>22} {cell('bl', 0):>22}")
 print(f"{'peak MB, stage 3 / sprites':28} {cell('gm'):>22} {cell('bm'):>22}")
 print(f"{'peak MB, title / window':28} {cell('gtm'):>22} {cell('wm'):>22}")
 print(f"{'':28} {'':>22} {'':>22}  stage 3 ≤ window + 40: +{med['gm'] - med['wm']:.0f} MB — "

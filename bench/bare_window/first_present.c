@@ -2,7 +2,10 @@
 // milliseconds from the moment named in MURKWELL_LAUNCH_NS (CLOCK_REALTIME, set by the script
 // just before it starts the program) to the first SDL_RenderPresent's return, and to the return
 // of the first one whose frame drew from a texture (a window's first picture rather than its
-// first cleared frame), and at exit what a
+// first cleared frame), and at exit the ms to the last present whose frame first drew from a sheet
+// (a texture of 100,000 pixels or more) not drawn from before; each such present is printed as it
+// happens with the sheet's pixel count (the title's first full picture is the one that first
+// draws the largest sheet, the background), and what a
 // frame drew through SDL_RenderGeometry: quads a frame (median and peak over the frames after the
 // first second) and the mean screen area of a textured quad. Nothing in the game depends on it.
 #define _GNU_SOURCE
@@ -29,6 +32,12 @@ static long long texturedQuads_;
 static int presented_;
 static int drawnPresented_;
 static int frameTextured_;
+static SDL_Texture* sheets_[64];
+static int sheetCount_;
+static int frameNewSheet_;
+static int newSheetPixels_[64];
+static int newSheets_;
+static double lastNewSheetMs_ = -1;
 
 // With MURKWELL_DUMP_QUADS=FILE, frame 300's quads go to FILE, one a line: texture width and
 // height (0 0 untextured), screen bounds, texture bounds (0..1).
@@ -80,6 +89,14 @@ int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int
     }
     texturedQuads_ += n / 6;
     frameTextured_ = 1;
+    int tw = 0, th = 0, seen = 0;
+    SDL_QueryTexture(t, NULL, NULL, &tw, &th);
+    for (int i = 0; i < sheetCount_; ++i) seen |= sheets_[i] == t;
+    if (!seen && tw * th >= 100000 && sheetCount_ < 64) {
+      sheets_[sheetCount_++] = t;
+      frameNewSheet_ = 1;
+      newSheetPixels_[newSheets_++] = tw * th;
+    }
   }
   return real(r, t, v, nv, idx, ni);
 }
@@ -98,6 +115,16 @@ void SDL_RenderPresent(SDL_Renderer* r) {
     const char* launch = getenv("MURKWELL_LAUNCH_NS");
     if (launch) fprintf(stderr, "first_drawn_present_ms %.1f\n", (now_ns() - atoll(launch)) / 1e6);
   }
+  if (frameNewSheet_) {
+    const char* launch = getenv("MURKWELL_LAUNCH_NS");
+    if (launch) {
+      lastNewSheetMs_ = (now_ns() - atoll(launch)) / 1e6;
+      for (int i = 0; i < newSheets_; ++i)
+        fprintf(stderr, "sheet_first_present_ms %.1f pixels %d frame %d\n", lastNewSheetMs_, newSheetPixels_[i], frames_);
+    }
+  }
+  newSheets_ = 0;
+  frameNewSheet_ = 0;
   frameTextured_ = 0;
   if (frames_ < kMaxFrames) {
     calls_[frames_] = frameCalls_;
@@ -110,6 +137,7 @@ void SDL_RenderPresent(SDL_Renderer* r) {
 static int cmp(const void* a, const void* b) { return *(const int*)a - *(const int*)b; }
 
 __attribute__((destructor)) static void report(void) {
+  if (lastNewSheetMs_ >= 0) fprintf(stderr, "last_new_sheet_present_ms %.1f (%d sheets)\n", lastNewSheetMs_, sheetCount_);
   if (frames_ <= 60) return;
   int n = frames_ - 60;  // the first second holds the loading frames
   qsort(quads_ + 60, (size_t)n, sizeof(int), cmp);
