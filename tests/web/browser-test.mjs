@@ -162,7 +162,8 @@ try {
   check(Number(await setting(page, "Unlocked_Stage")) >= 2, "the unlocked stage survives a reload",
         `Unlocked_Stage=${await setting(page, "Unlocked_Stage")}`);
 
-  // 5. The same page on a phone held upright: the title and play fill the portrait screen.
+  // 5. The same page on a phone held upright: the canvas still fills the screen, and the game's
+  // landscape screens are covered by the prompt to turn the phone (and uncovered when it turns).
   const upright = await browser.newContext({ ...phone, viewport: portrait });
   const p2 = await upright.newPage();
   await p2.goto(`${base}?args=--stage%201`);
@@ -178,6 +179,11 @@ try {
   await inScene(p2, "^Title", 30000);
   await p2.waitForTimeout(1500);
   await p2.screenshot({ path: join(shots, "title-portrait.png") });
+  const turnShown = () => p2.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+  check(await turnShown(), "held upright, the phone is asked to turn", "no prompt");
+  await p2.setViewportSize(landscape);
+  await p2.waitForTimeout(500);
+  check(!(await turnShown()), "turned sideways, the prompt goes", "prompt still shown");
   await upright.close();
 } catch (e) {
   check(false, "the run went through", e.message);
