@@ -121,8 +121,12 @@ TEST_F(PaintedSprites, BackdropTilesCarryTheirOtherEdgeBesideThem) {
     const auto at = [&](int x, int y) { return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]; };
     const int x = s["x"], y = s["y"], w = s["w"], h = s["h"];
     for (int row = y; row < y + h; row += std::max(1, h / 16)) {
-      if (x + w < pageW) ASSERT_EQ(at(x + w, row), at(x, row)) << name << ": right of the tile, row " << row;
-      if (x > 0) ASSERT_EQ(at(x - 1, row), at(x + w - 1, row)) << name << ": left of the tile, row " << row;
+      if (x + w < pageW) {
+        ASSERT_EQ(at(x + w, row), at(x, row)) << name << ": right of the tile, row " << row;
+      }
+      if (x > 0) {
+        ASSERT_EQ(at(x - 1, row), at(x + w - 1, row)) << name << ": left of the tile, row " << row;
+      }
     }
     ++checked;
   }
@@ -243,7 +247,9 @@ TEST_F(PaintedSprites, EveryPictureTheScreensNameIsPainted) {
     if (j.is_object()) {
       if (j.contains("type") && j["type"] == "Picture" && j.contains("spriteName") && j["spriteName"].is_string()) {
         const std::string name = j["spriteName"];
-        if (!name.empty()) EXPECT_TRUE(atlas_["sprites"].contains(name)) << file.filename() << " names " << name;
+        if (!name.empty()) {
+          EXPECT_TRUE(atlas_["sprites"].contains(name)) << file.filename() << " names " << name;
+        }
       }
       for (auto& [key, value] : j.items()) walk(value, file);
     } else if (j.is_array()) {
