@@ -1,5 +1,6 @@
 #include "ui/EffectManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@ constexpr float kTextFlyDuration = 0.5f;
 // Texts that rise and vanish.
 constexpr float kTextRise = 100;
 constexpr float kTextHold = 0.5f;
+constexpr float kTextEdgeRoom = 12;  // a rising text keeps this far from the screen's sides
 // Texts that fade in while gliding.
 constexpr float kFadeDuration = 0.75f;
 constexpr float kFadeInShare = 0.65f;
@@ -70,6 +72,26 @@ Vector3 ProjectBeside(Vector3 worldPoint, const Transform& uiObject) {
   Vector3 uiPoint = ui->ViewportToWorldPoint(viewport);
   uiPoint.z = 0;
   return uiPoint;
+}
+
+// Moves a text's middle sideways so that, printed `scale` times its size, it stays inside the
+// screen (kTextEdgeRoom UI units clear of either side). A text wider than the screen is centred.
+Vector3 KeepTextOnScreen(Vector3 at, const Label& label, float scale, const Transform& uiObject) {
+  Camera* ui = Camera::ui();
+  if (!ui) return at;
+  auto edge = [&](float viewportX) {
+    Vector3 p = ui->ViewportToWorldPoint({viewportX, 0.5f, 0});
+    if (const Transform* parent = uiObject.parent()) p = parent->InverseTransformPoint(p);
+    return p.x;
+  };
+  const float left = edge(0) + kTextEdgeRoom, right = edge(1) - kTextEdgeRoom;
+  const float width = label.printedSize().x * scale;
+  const float before = width * label.pivot.x, after = width - before;
+  if (right - left <= width)
+    at.x = (left + right) * 0.5f - (after - before) * 0.5f;
+  else
+    at.x = std::clamp(at.x, left + before, right - after);
+  return at;
 }
 
 // The state one pop-up or floating text carries while it runs.
@@ -267,8 +289,8 @@ void EffectManager::AddTextEffect(Vector3 from, const std::string& text, Color c
   pop->label->color = color;
   copy.SetActive(true);
   Transform& t = copy.transform();
-  t.SetLocalPosition(ProjectBeside(from, _scoreText->transform()));
   pop->label->text = text;
+  t.SetLocalPosition(KeepTextOnScreen(ProjectBeside(from, _scoreText->transform()), *pop->label, scale, t));
   t.SetLocalScale({kPopStartScale, kPopStartScale, kPopStartScale});
   pop->duration = kPopDuration;
   pop->scale = scale;

@@ -203,6 +203,28 @@ TEST_F(EffectManagerTest, FloatingTextsKeepTheirTimes) {
   EXPECT_TRUE(PopUps().empty());
 }
 
+TEST_F(EffectManagerTest, ARisingTextNearASideIsMovedInUntilItAllShows) {
+  Camera* ui = Camera::ui();
+  ASSERT_NE(ui, nullptr);
+  const float left = ui->ViewportToWorldPoint({0, 0.5f, 0}).x, right = ui->ViewportToWorldPoint({1, 0.5f, 0}).x;
+  // Fish at the far sides and in the middle (x = 0 stays where it was).
+  for (float fishX : {-8.8f, -2.0f, 0.0f, 8.8f}) {
+    const double t0 = Now();
+    effects->AddTextEffect({fishX, 1, 0}, "SCHOOL BONUS", {0, 1, 0, 1}, 1.25f);
+    Label* text = PopUps().back();
+    StepTo(t0, 0.32);  // grown to its full size
+    const float half = text->printedSize().x * 1.25f * 0.5f;
+    ASSERT_GT(half, 50) << "the font measures the text";
+    const float x = text->transform().position().x;
+    EXPECT_GE(x - half, left) << fishX;
+    EXPECT_LE(x + half, right) << fishX;
+    if (std::abs(fishX) < 3) {
+      EXPECT_NEAR(x, fishX * 75, 1e-3) << "a text with room stays over its fish";
+    }
+    StepTo(t0, 0.6);
+  }
+}
+
 TEST_F(EffectManagerTest, ATextFlyingToTheClockAlsoWritesTheScoreItWasMadeWith) {
   manager->AddScore(30);
   h.StepSeconds(1.5f);
