@@ -16,6 +16,7 @@ MURKWELL_REGISTER_COMPONENT(FishHubController);
 namespace {
 constexpr int kSlots = 4;
 constexpr float kPortraitScaleDivisor = 1.5f;  // authored sizes are drawn at two thirds
+constexpr float kUsualPortraitScale = 0.9f / kPortraitScaleDivisor;  // the size most rows give
 const Color kGrey{0.5f, 0.5f, 0.5f, 1};
 const Color kWhite{1, 1, 1, 1};
 constexpr int kMonster = ToInt(FishSize::Monster);
@@ -71,12 +72,35 @@ void FishHubController::LoadData() {
     t.SetLocalScale(FishData.FishSize(k) / kPortraitScaleDivisor);
   }
 
-  // 4. How many slots the row shows.
+  // 4. The step arrow before a portrait sits halfway from the one before it, and its warning mark
+  // where it sits beside a portrait of the usual size, whatever size this portrait is drawn at.
+  for (int k = 1; k < kSlots; ++k) {
+    Picture* slot = At(ListFishs, k);
+    Picture* before = At(ListFishs, k - 1);
+    if (!slot || !before) continue;
+    const Transform& t = slot->transform();
+    const float scale = t.localScale().x;
+    if (scale <= 0) continue;
+    const float keep = kUsualPortraitScale / scale;
+    if (GameObject* mark = At(ListWarningMark, k - 1); mark && mark->transform().parent() == &t) {
+      Transform& m = mark->transform();
+      m.SetLocalPosition(m.localPosition() * keep);
+      m.SetLocalScale(m.localScale() * keep);
+    }
+    if (GameObject* step = At(ListProcessMark, k - 1); step && step->transform().parent() == &t) {
+      Transform& m = step->transform();
+      const Vector3 halfway = (before->transform().localPosition() - t.localPosition()) * (0.5f / scale);
+      m.SetLocalPosition({halfway.x, m.localPosition().y * keep, m.localPosition().z});
+      m.SetLocalScale(m.localScale() * keep);
+    }
+  }
+
+  // 5. How many slots the row shows.
   OffsetFishCheck = FishData.OffsetFishCheck;
   for (int k = 0; k < static_cast<int>(ListFishs.size()); ++k)
     if (Picture* slot = At(ListFishs, k)) slot->gameObject().SetActive(k < FishData.TotalFish);
 
-  // 5. No marks yet; a single portrait has nothing to progress between.
+  // 6. No marks yet; a single portrait has nothing to progress between.
   for (auto& mark : ListWarningMark) Show(mark.get(), false);
   if (FishData.TotalFish == 1)
     for (auto& mark : ListProcessMark) Show(mark.get(), false);

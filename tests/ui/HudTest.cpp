@@ -250,6 +250,28 @@ TEST_F(HudTest, ARowStartingWithThePlayersOwnSizeCountsFromTheSecondSlot) {
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(Mark(k)->activeSelf()) << k;
 }
 
+TEST_F(HudTest, AStepSitsHalfwayAndAMarkBesideItsPortraitWhateverSizeThePortraitIsDrawn) {
+  // The usual size, a bigger and a much smaller portrait in the same row.
+  assets.AddFile("data/Data/HubData.json", R"({"FishData": [
+    {"TotalFish": 4, "Fish1Name": "Fish/Tuna/Small/Move_01_0", "Fish2Name": "Fish/Tuna/Normal/Move_01_0",
+     "Fish3Name": "Fish/Tuna/Big/Move_01_0", "Fish4Name": "Fish/Tuna/Big/Move_01_0",
+     "Fish1Pos": [-210, 0, 0], "Fish2Pos": [-70, 0, 0], "Fish3Pos": [70, 0, 0], "Fish4Pos": [210, 0, 0],
+     "Fish1Size": [0.9, 0.9, 1.5], "Fish2Size": [0.9, 0.9, 1.5], "Fish3Size": [1.5, 1.5, 1.5],
+     "Fish4Size": [0.3, 0.3, 1.5]}]})");
+  Open(1);
+  Transform& panel = Named("FishHub")->transform();
+  const Vector3 usualMark = panel.InverseTransformPoint(Mark(0)->transform().position()) - Slot(1)->transform().localPosition();
+  for (int k = 1; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const Vector3 step = panel.InverseTransformPoint(Child(*Named("Fish" + std::to_string(k + 1)), "Step")->transform().position());
+    EXPECT_NEAR(step.x, (Slot(k - 1)->transform().localPosition().x + Slot(k)->transform().localPosition().x) / 2, 1e-3);
+    const Vector3 mark = panel.InverseTransformPoint(Mark(k - 1)->transform().position()) - Slot(k)->transform().localPosition();
+    EXPECT_NEAR(mark.x, usualMark.x, 1e-3);
+    EXPECT_NEAR(mark.y, usualMark.y, 1e-3);
+    EXPECT_NEAR(Mark(k - 1)->transform().lossyScale().x, Mark(0)->transform().lossyScale().x, 1e-4);
+  }
+}
+
 TEST_F(HudTest, ASingleFishRowHidesTheStepMarks) {
   assets.AddFile("data/Data/HubData.json", R"({"FishData": [
     {"TotalFish": 1, "Fish1Name": "Fish/Tuna/Small/Move_01_0", "Fish1Size": [1.5, 1.5, 1.5]}]})");
