@@ -1,5 +1,7 @@
 #include "ui/FishHubController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/CommonDefine.h"
@@ -16,6 +18,8 @@ MURKWELL_REGISTER_COMPONENT(FishHubController);
 namespace {
 constexpr int kSlots = 4;
 constexpr float kPortraitScaleDivisor = 1.5f;  // authored sizes are drawn at two thirds
+constexpr float kMaxPortraitHeight = 84;  // the panel's height inside its rim, in its units
+constexpr float kMaxPortraitWidth = 1.3f;  // times the distance to the nearest portrait
 constexpr float kUsualPortraitScale = 0.9f / kPortraitScaleDivisor;  // the size most rows give
 const Color kGrey{0.5f, 0.5f, 0.5f, 1};
 const Color kWhite{1, 1, 1, 1};
@@ -28,6 +32,25 @@ T* At(const std::vector<Ref<T>>& list, int index) {
 
 void Show(GameObject* object, bool show) {
   if (object) object->SetActive(show);
+}
+
+// How much smaller than its authored size portrait `k` of `row` must be drawn to stay inside the
+// panel (kMaxPortraitHeight tall) and not reach far over its neighbours (kMaxPortraitWidth
+// times the distance to the nearest one); 1 when it fits as authored.
+float FitInPanel(const Picture& slot, const HubData& row, int k) {
+  const float scale = row.FishSize(k).x / kPortraitScaleDivisor;
+  if (scale <= 0) return 1;
+  float fit = 1;
+  if (const float h = slot.height * scale; h > kMaxPortraitHeight) fit = kMaxPortraitHeight / h;
+  float nearest = 0;
+  for (int j = 0; j < std::min(row.TotalFish, kSlots); ++j)
+    if (j != k) {
+      const float d = std::abs(row.FishPos(j).x - row.FishPos(k).x);
+      if (d > 0 && (nearest == 0 || d < nearest)) nearest = d;
+    }
+  if (const float w = slot.width * scale * fit; nearest > 0 && w > kMaxPortraitWidth * nearest)
+    fit *= kMaxPortraitWidth * nearest / w;
+  return fit;
 }
 }  // namespace
 
@@ -69,7 +92,7 @@ void FishHubController::LoadData() {
     slot->MakePixelPerfect();
     Transform& t = slot->transform();
     t.SetLocalPosition(FishData.FishPos(k));
-    t.SetLocalScale(FishData.FishSize(k) / kPortraitScaleDivisor);
+    t.SetLocalScale(FishData.FishSize(k) / kPortraitScaleDivisor * FitInPanel(*slot, FishData, k));
   }
 
   // 4. The step arrow before a portrait sits halfway from the one before it, and its warning mark

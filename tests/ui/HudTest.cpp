@@ -250,7 +250,7 @@ TEST_F(HudTest, ARowStartingWithThePlayersOwnSizeCountsFromTheSecondSlot) {
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(Mark(k)->activeSelf()) << k;
 }
 
-TEST_F(HudTest, AStepSitsHalfwayAndAMarkBesideItsPortraitWhateverSizeThePortraitIsDrawn) {
+TEST_F(HudTest, PortraitsFitThePanelAndStepsAndMarksKeepTheirPlacesWhateverTheSize) {
   // The usual size, a bigger and a much smaller portrait in the same row.
   assets.AddFile("data/Data/HubData.json", R"({"FishData": [
     {"TotalFish": 4, "Fish1Name": "Fish/Tuna/Small/Move_01_0", "Fish2Name": "Fish/Tuna/Normal/Move_01_0",
@@ -270,6 +270,15 @@ TEST_F(HudTest, AStepSitsHalfwayAndAMarkBesideItsPortraitWhateverSizeThePortrait
     EXPECT_NEAR(mark.y, usualMark.y, 1e-3);
     EXPECT_NEAR(Mark(k - 1)->transform().lossyScale().x, Mark(0)->transform().lossyScale().x, 1e-4);
   }
+  // Drawn at 1.5 / 1.5 the big tuna would stand higher than the panel: it is drawn smaller, keeping
+  // its shape; the others keep their authored sizes.
+  const Picture* big = Slot(2);
+  const float drawnHigh = big->height * big->transform().localScale().y;
+  EXPECT_LE(drawnHigh, 84.01f);
+  EXPECT_GT(drawnHigh, 60.0f);
+  EXPECT_FLOAT_EQ(big->transform().localScale().x, big->transform().localScale().y);
+  EXPECT_NEAR(Slot(1)->transform().localScale().x, 0.6f, 1e-6);
+  EXPECT_NEAR(Slot(3)->transform().localScale().x, 0.2f, 1e-6);
 }
 
 TEST_F(HudTest, ASingleFishRowHidesTheStepMarks) {
