@@ -102,4 +102,5 @@ TEST(RenderSdl, DrawsSpritesWhereTheCameraShowsThemFlipsThemAndWritesText) {
     EXPECT_EQ(p.At(20, 20), 0u);
   }
   SpriteAtlas::Clear();
+  Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);  // the window set it to its own
 }
