@@ -13,9 +13,6 @@ namespace murkwell {
 
 Harness::Harness(float frameTime) : engine_(std::make_unique<Engine>()), frameTime_(frameTime) {
   Log::SetEcho(false);
-  // Every test starts on the reference screen, whatever a test before it opened.
-  Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
-  Screen::SetFullScreenFlag(false);
   // Fresh headless audio and device backends for every test, with the trace kept in memory.
   InstallHeadlessServices(*engine_);
   engine_->PaceLoadsByFrames();
