@@ -124,13 +124,23 @@ cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
 # --- the sprites and sounds: painted and synthesised on the desktop ----------------------------
 HOST_BUILD=${HOST_BUILD_DIR:-build}
 cmake -S . -B "$HOST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKWELL_BUILD_TESTS=OFF -DMURKWELL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$HOST_BUILD" -j"$JOBS" --target murkwell_sprites murkwell_sounds
+cmake --build "$HOST_BUILD" -j"$JOBS" --target murkwell_sprites murkwell_synth
+# The page's own sounds, a tenth of the desktop's bytes: the effects as mono Ogg Vorbis and the
+# music at a lower Vorbis quality. Made again when a recipe or the synthesiser changed.
+WEB_AUDIOS=$ROOT/$HOST_BUILD/web-audios/Audios
+WEB_AUDIOS_STAMP=$ROOT/$HOST_BUILD/web-audios/stamp
+if [ ! -f "$WEB_AUDIOS_STAMP" ] ||
+   [ -n "$(find assets/sounds "$HOST_BUILD/tools/synth/murkwell_synth" -newer "$WEB_AUDIOS_STAMP" -print -quit)" ]; then
+  rm -rf "$WEB_AUDIOS" "$WEB_AUDIOS_STAMP"
+  "$HOST_BUILD/tools/synth/murkwell_synth" --quiet --recipes assets/sounds --out "$WEB_AUDIOS" --jobs "$JOBS" \
+    --effects-as-ogg --music-quality 0.1 --stamp "$WEB_AUDIOS_STAMP"
+fi
 
 # --- the game -------------------------------------------------------------------------------
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKWELL_BUILD_TESTS=OFF \
   -DMURKWELL_BUILD_BENCH=OFF -DMURKWELL_GENERATE_ASSETS=OFF -DMURKWELL_WEB_DEPS="$PREFIX" \
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-  -DMURKWELL_WEB_GENERATED="$ROOT/$HOST_BUILD/generated" >/dev/null
+  -DMURKWELL_WEB_GENERATED="$ROOT/$HOST_BUILD/generated" -DMURKWELL_WEB_AUDIOS="$WEB_AUDIOS" >/dev/null
 cmake --build build-web -j"$JOBS" --target murkwell
 echo "web.sh: the page is build-web/murkwell.html (with murkwell.js, murkwell.wasm, murkwell.data)"
 

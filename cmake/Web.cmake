@@ -4,11 +4,20 @@
 # Everything the game reads is packed into the page's data under /murkwell.
 set(MURKWELL_WEB_DEPS "" CACHE PATH "The prefix holding SDL2, SDL_mixer, SDL_ttf, FreeType, Box2D and SQLite built for the browser")
 set(MURKWELL_WEB_GENERATED "" CACHE PATH "The painted sprites and synthesised sounds: a desktop build's generated/ folder")
+# The page's sounds may be a smaller set of their own (./web.sh makes one: every effect and the
+# music as Ogg Vorbis); without it, the desktop's.
+set(MURKWELL_WEB_AUDIOS "" CACHE PATH "The sounds the page packs (default: MURKWELL_WEB_GENERATED/Audios)")
+if(NOT MURKWELL_WEB_AUDIOS)
+  set(MURKWELL_WEB_AUDIOS "${MURKWELL_WEB_GENERATED}/Audios")
+endif()
 if(NOT MURKWELL_WEB_DEPS OR NOT EXISTS "${MURKWELL_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "The browser build needs MURKWELL_WEB_DEPS, a prefix with the libraries built for the browser: run ./web.sh")
 endif()
-if(NOT EXISTS "${MURKWELL_WEB_GENERATED}/Sprites" OR NOT EXISTS "${MURKWELL_WEB_GENERATED}/Audios")
-  message(FATAL_ERROR "MURKWELL_WEB_GENERATED ('${MURKWELL_WEB_GENERATED}') has no Sprites/ and Audios/: run ./web.sh")
+if(NOT EXISTS "${MURKWELL_WEB_GENERATED}/Sprites")
+  message(FATAL_ERROR "MURKWELL_WEB_GENERATED ('${MURKWELL_WEB_GENERATED}') has no Sprites/: run ./web.sh")
+endif()
+if(NOT EXISTS "${MURKWELL_WEB_AUDIOS}")
+  message(FATAL_ERROR "There are no sounds in '${MURKWELL_WEB_AUDIOS}': run ./web.sh")
 endif()
 
 # Where the packed files are in the page's file system.
@@ -51,7 +60,9 @@ function(murkwell_web_program target)
     "SHELL:--exclude-file *.md"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${MURKWELL_ASSETS_DIR}"
     "SHELL:--preload-file ${MURKWELL_WEB_GENERATED}/Sprites@${MURKWELL_GENERATED_DIR}/Sprites"
-    "SHELL:--preload-file ${MURKWELL_WEB_GENERATED}/Audios@${MURKWELL_GENERATED_DIR}/Audios"
+    "SHELL:--preload-file ${MURKWELL_WEB_AUDIOS}@${MURKWELL_GENERATED_DIR}/Audios"
     "SHELL:--preload-file ${MURKWELL_WEB_FONT}@${MURKWELL_WEB_ROOT}/fonts/Comfortaa-Regular.ttf")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}")
+  # The data is packed when the page links: a changed sprite or sound links it again.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${MURKWELL_WEB_AUDIOS}/*" "${MURKWELL_WEB_GENERATED}/Sprites/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" ${packed})
 endfunction()
