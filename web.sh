@@ -3,7 +3,8 @@
 #
 #   ./web.sh            builds build-web/ (murkwell.html, .js, .wasm, .data)
 #   ./web.sh --serve    builds, then serves build-web/ on 127.0.0.1 and prints the address
-#   ./web.sh --test     builds, then runs the browser test in headless Chromium (tests/web/)
+#   ./web.sh --test     builds, then runs the compat headers' checks under node and the browser
+#                       test in headless Chromium (tests/web/)
 #
 # The libraries (SDL2, SDL_mixer, SDL_ttf with FreeType, Box2D, SQLite) are built once from
 # Debian's source packages into a folder of their own, $MURKWELL_WEB_DEPS (default
@@ -19,7 +20,7 @@ case "${1:-}" in
   "") ;;
   --serve) MODE=serve ;;
   --test) MODE=test ;;
-  -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   *) echo "web.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
 esac
 
@@ -117,9 +118,10 @@ build_deps() {
 }
 build_deps
 # JSON, the command line's parser and stb are header-only: the Debian headers serve.
-cp -r /usr/include/nlohmann /usr/include/CLI /usr/include/stb "$PREFIX/include/"
+# -u: copied again only when newer, so the game is not compiled again for nothing.
+cp -ru /usr/include/nlohmann /usr/include/CLI /usr/include/stb "$PREFIX/include/"
 mkdir -p "$PREFIX/share/cmake"
-cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
+cp -ru /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
 
 # --- the sprites and sounds: painted and synthesised on the desktop ----------------------------
 HOST_BUILD=${HOST_BUILD_DIR:-build}
@@ -150,6 +152,9 @@ case "$MODE" in
     exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build-web
     ;;
   test)
+    # The compat headers' own checks first, under node.
+    cmake --build build-web -j"$JOBS" --target murkwell_web_compat_test
+    node --no-experimental-fetch build-web/murkwell_web_compat_test.js
     (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund; })
     exec node tests/web/browser-test.mjs build-web
     ;;

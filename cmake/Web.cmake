@@ -66,3 +66,7 @@ function(murkwell_web_program target)
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${MURKWELL_WEB_AUDIOS}/*" "${MURKWELL_WEB_GENERATED}/Sprites/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" ${packed})
 endfunction()
+
+# The compat headers' own test, run under node by ./web.sh --test (not part of the page).
+add_executable(murkwell_web_compat_test EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tests/web/CompatTest.cpp")
+target_link_options(murkwell_web_compat_test PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)

@@ -162,28 +162,46 @@ try {
   check(Number(await setting(page, "Unlocked_Stage")) >= 2, "the unlocked stage survives a reload",
         `Unlocked_Stage=${await setting(page, "Unlocked_Stage")}`);
 
-  // 5. The same page on a phone held upright: the canvas still fills the screen, and the game's
-  // landscape screens are covered by the prompt to turn the phone (and uncovered when it turns).
+  // 5. The same page on a phone held upright: the landscape game turned a quarter fills the
+  // screen, a touch lands where the turned button is drawn, and turning the phone undoes it.
   const upright = await browser.newContext({ ...phone, viewport: portrait });
   const p2 = await upright.newPage();
+  p2.on("pageerror", (e) => errors.push(String(e)));
+  const canvasShape = () => p2.evaluate(() => {
+    const box = Element.prototype.getBoundingClientRect.call(Module.canvas);
+    return { buffer: `${Module.canvas.width}x${Module.canvas.height}`,
+             box: `${Math.round(box.left)},${Math.round(box.top)} ${Math.round(box.width)}x${Math.round(box.height)}` };
+  });
   await p2.goto(`${base}?args=--stage%201`);
   await started(p2);
   await inScene(p2, "^Game", 30000);
   await p2.waitForTimeout(4000);
   await p2.screenshot({ path: join(shots, "play-portrait.png") });
-  const size = await p2.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  check(size[0] === portrait.width && size[1] === portrait.height, "the canvas fills the portrait screen",
-        size.join("x"));
+  let shape = await canvasShape();
+  check(shape.buffer === "844x390" && shape.box === "0,0 390x844",
+        "held upright, the landscape game fills the screen turned", `${shape.buffer} in ${shape.box}`);
   await p2.goto(base);
   await started(p2);
   await inScene(p2, "^Title", 30000);
   await p2.waitForTimeout(1500);
   await p2.screenshot({ path: join(shots, "title-portrait.png") });
-  const turnShown = () => p2.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
-  check(await turnShown(), "held upright, the phone is asked to turn", "no prompt");
+  // "Play" at (0.395, 0.565) of the game is at (1 - 0.565, 0.395) of the upright screen.
+  await tap(p2, 1 - 0.565, 0.395);
+  await inScene(p2, "^Select", 20000);
+  check(true, "a touch on the turned title's Play opens the stage select", await scene(p2));
+  await p2.waitForTimeout(1500);
+  await p2.screenshot({ path: join(shots, "select-portrait.png") });
   await p2.setViewportSize(landscape);
   await p2.waitForTimeout(500);
-  check(!(await turnShown()), "turned sideways, the prompt goes", "prompt still shown");
+  shape = await canvasShape();
+  check(shape.buffer === "844x390" && shape.box === "0,0 844x390", "turned sideways, the game stands upright again",
+        `${shape.buffer} in ${shape.box}`);
+  // And the touches are the plain ones again: stage 1 on the stage select, its play button.
+  await tap(p2, 0.16, 0.37);
+  await p2.waitForTimeout(1200);
+  await tap(p2, 0.5, 0.72);
+  await inScene(p2, "^Game", 20000);
+  check(true, "after the turn, the stage select's touches start stage 1", await scene(p2));
   await upright.close();
 } catch (e) {
   check(false, "the run went through", e.message);
