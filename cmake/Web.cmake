@@ -34,8 +34,9 @@ set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 # has both, ahead of the library's own headers. Exceptions are on (the game uses them); tail calls
 # are needed by the coroutines' symmetric transfer.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/platform/web/compat")
-add_compile_options(-fexceptions -mtail-call -sUSE_SDL=0)
-add_link_options(-fexceptions -mtail-call)
+set(MURKWELL_WEB_EXCEPTIONS -fexceptions CACHE STRING "How the page throws: -fexceptions (through JavaScript) or -fwasm-exceptions")
+add_compile_options(${MURKWELL_WEB_EXCEPTIONS} -mtail-call -sUSE_SDL=0)
+add_link_options(${MURKWELL_WEB_EXCEPTIONS} -mtail-call)
 
 # The program as a page: murkwell.html, .js, .wasm and .data.
 function(murkwell_web_program target)

@@ -1,11 +1,13 @@
 // The browser build in headless Chromium, as a phone would run it: the page loads with its
 // download bar, a touch through the title reaches stage 1, the bot plays it for 30 seconds, and
-// after a reload the launch count and the unlocked stage are still there (IndexedDB).
+// after a reload the launch count and the unlocked stage are still there (IndexedDB); held
+// upright, the phone shows the game turned to fill the screen and takes touches on it.
 //
 //   node tests/web/browser-test.mjs build-web [--shots DIR]
 //
-// Screenshots of the title and of play, in a phone-sized portrait and landscape viewport, go to
-// DIR (default build-web/shots). Prints the frame rate it saw and "N passed, N failed".
+// Screenshots of the title, the stage select and play, in a phone-sized landscape viewport and
+// upright (the game turned), go to DIR (default build-web/shots). Prints the frame rate it saw,
+// the game's own frame timings (--profile) and "N passed, N failed".
 import { createServer } from "node:http";
 import { createReadStream, existsSync, mkdirSync, statSync } from "node:fs";
 import { extname, join, resolve } from "node:path";
@@ -104,7 +106,7 @@ const errors = [];
 page.on("pageerror", (e) => errors.push(String(e)));
 page.on("console", (m) => { if (/murkwell: |Aborted|exception/i.test(m.text())) errors.push(m.text()); });
 
-let fps = null;
+let fps = null, profile = null;
 try {
   // 1. The first launch: the download bar, then the title.
   await page.goto(base);
@@ -162,7 +164,22 @@ try {
   check(Number(await setting(page, "Unlocked_Stage")) >= 2, "the unlocked stage survives a reload",
         `Unlocked_Stage=${await setting(page, "Unlocked_Stage")}`);
 
-  // 5. The same page on a phone held upright: the landscape game turned a quarter fills the
+  // 5. The game's own timing of its frames: the bot plays stage 1 for 20 seconds with --profile,
+  // the game ends by itself and prints its figures (a JSON line) as on the desktop.
+  const lines = [];
+  const keep = (m) => lines.push(m.text());
+  page.on("console", keep);
+  await page.goto(`${base}?args=--stage%201%20--autoplay%20--seconds%2020%20--profile`);
+  await started(page);
+  const ended = await until(page, () => Module.murkwellEndedWith !== undefined && String(Module.murkwellEndedWith),
+                            null, 90000, "the profiled run to end");
+  page.off("console", keep);
+  const line = lines.find((l) => l.startsWith('{"profile":'));
+  profile = line ? JSON.parse(line).profile : null;
+  check(ended === "0" && profile && profile.frames > 300, "a profiled run ends by itself with its frame figures",
+        profile ? `${profile.frames} frames, status ${ended}` : `status ${ended}, no profile line`);
+
+  // 6. The same page on a phone held upright: the landscape game turned a quarter fills the
   // screen, a touch lands where the turned button is drawn, and turning the phone undoes it.
   const upright = await browser.newContext({ ...phone, viewport: portrait });
   const p2 = await upright.newPage();
@@ -212,6 +229,10 @@ await browser.close();
 server.close();
 if (fps) console.log(`frame rate in stage 1: ${fps.fps.toFixed(1)} fps, median frame ${fps.medianMs.toFixed(1)} ms, ` +
                      `worst ${fps.worstMs.toFixed(1)} ms`);
+if (profile) console.log(`the game's own work per frame in stage 1 (--profile, ms): median ${profile.frame.p50.toFixed(2)}, ` +
+                         `99th percentile ${profile.frame.p99.toFixed(2)}, worst ${profile.frame.max.toFixed(2)} ` +
+                         `(median logic ${profile.logic.p50.toFixed(2)}, draw ${profile.draw.p50.toFixed(2)}, present ` +
+                         `${profile.present.p50.toFixed(2)}; a frame at 60 fps is ${(1000 / 60).toFixed(1)} ms)`);
 console.log(`screenshots in ${shots}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
