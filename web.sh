@@ -25,7 +25,7 @@ case "${1:-}" in
 esac
 
 source scripts/setup.sh
-MURKWELL_PACKAGES+=(emscripten dpkg-dev libstb-dev fonts-comfortaa fonts-dejavu-core)
+MURKWELL_PACKAGES+=(emscripten dpkg-dev libstb-dev fonts-comfortaa fonts-dejavu-core optipng)
 if [ "$MODE" = test ]; then
   MURKWELL_PACKAGES+=(chromium)
   # npm only to fetch the test's one module the first time.
@@ -137,12 +137,26 @@ if [ ! -f "$WEB_AUDIOS_STAMP" ] ||
   "$HOST_BUILD/tools/synth/murkwell_synth" --quiet --recipes assets/sounds --out "$WEB_AUDIOS" --jobs "$JOBS" \
     --effects-as-ogg --music-quality 0.1 --stamp "$WEB_AUDIOS_STAMP"
 fi
+# The page's sprites: the painted sheets with their PNG compression redone by optipng (lossless:
+# the same pixels in about a sixth fewer bytes). Made again when a sheet was painted again.
+WEB_SPRITES=$ROOT/$HOST_BUILD/web-sprites/Sprites
+WEB_SPRITES_STAMP=$ROOT/$HOST_BUILD/web-sprites/stamp
+if [ ! -f "$WEB_SPRITES_STAMP" ] ||
+   [ -n "$(find "$HOST_BUILD/generated/Sprites" -newer "$WEB_SPRITES_STAMP" -print -quit)" ]; then
+  echo "web.sh: recompressing the sprite sheets for the page"
+  rm -rf "$WEB_SPRITES" "$WEB_SPRITES_STAMP"
+  mkdir -p "$WEB_SPRITES"
+  cp -r "$HOST_BUILD/generated/Sprites/." "$WEB_SPRITES/"
+  find "$WEB_SPRITES" -name '*.png' -print0 | xargs -0 -r -n 1 -P "$JOBS" optipng -quiet -o2 -strip all
+  touch "$WEB_SPRITES_STAMP"
+fi
 
 # --- the game -------------------------------------------------------------------------------
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKWELL_BUILD_TESTS=OFF \
   -DMURKWELL_BUILD_BENCH=OFF -DMURKWELL_GENERATE_ASSETS=OFF -DMURKWELL_WEB_DEPS="$PREFIX" \
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-  -DMURKWELL_WEB_GENERATED="$ROOT/$HOST_BUILD/generated" -DMURKWELL_WEB_AUDIOS="$WEB_AUDIOS" >/dev/null
+  -DMURKWELL_WEB_GENERATED="$ROOT/$HOST_BUILD/generated" -DMURKWELL_WEB_AUDIOS="$WEB_AUDIOS" \
+  -DMURKWELL_WEB_SPRITES="$WEB_SPRITES" >/dev/null
 cmake --build build-web -j"$JOBS" --target murkwell
 echo "web.sh: the page is build-web/murkwell.html (with murkwell.js, murkwell.wasm, murkwell.data)"
 

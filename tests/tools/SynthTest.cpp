@@ -264,8 +264,10 @@ TEST(SynthTool, TheSmallerSetHasOggEffectsAndLighterMusic) {
     for (const char* name : {"SE_Mine_Explode", "Music_1"})
         fs::copy_file(kRecipes / (std::string(name) + ".json"), scratch.Path(std::string(name) + ".json"));
     const std::string small = "\"" + scratch.Path("small").string() + "\"";
-    ASSERT_EQ(RunSynth("--recipes " + scratch.Dir() + " --out " + scratch.Out()).status, 0);
-    const SynthRun run = RunSynth("--recipes " + scratch.Dir() + " --out " + small + " --effects-as-ogg --music-quality 0.1");
+    const std::string only = " --only SE_Mine_Explode Music_1";
+    const SynthRun desktop = RunSynth("--recipes " + scratch.Dir() + " --out " + scratch.Out() + only);
+    ASSERT_EQ(desktop.status, 0) << desktop.output;
+    const SynthRun run = RunSynth("--recipes " + scratch.Dir() + " --out " + small + only + " --effects-as-ogg --music-quality 0.1");
     ASSERT_EQ(run.status, 0) << run.output;
 
     EXPECT_FALSE(fs::exists(scratch.Path("small/SE_Mine_Explode.wav")));
@@ -280,5 +282,5 @@ TEST(SynthTool, TheSmallerSetHasOggEffectsAndLighterMusic) {
     EXPECT_LT(b.size() * 4, fs::file_size(scratch.OutPath("SE_Mine_Explode.wav")));
 
     EXPECT_LT(fs::file_size(scratch.Path("small/Music_1.ogg")) * 4, fs::file_size(scratch.OutPath("Music_1.ogg")) * 3);
-    EXPECT_NE(RunSynth("--recipes " + scratch.Dir() + " --out " + small + " --music-quality 2").status, 0);
+    EXPECT_NE(RunSynth("--recipes " + scratch.Dir() + " --out " + small + only + " --music-quality 2").status, 0);
 }

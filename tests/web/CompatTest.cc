@@ -1,6 +1,7 @@
 // The headers in src/platform/web/compat that stand in for what the browser toolchain's C++ library
 // lacks: floating-point to_chars / from_chars and the strings' three-way comparison. They build for
 // the browser only (the desktop's library has its own), so this runs under node: ./web.sh --test.
+// A .cc file: the desktop suite takes in every tests/**/*.cpp, and this one has a main of its own.
 #include <charconv>
 #include <cmath>
 #include <compare>
