@@ -3,7 +3,8 @@
 #
 #   ./web.sh            builds build-web/ (murkwell.html, .js, .wasm, .data)
 #   ./web.sh --serve    builds, then serves build-web/ on 127.0.0.1 and prints the address
-#   ./web.sh --test     builds, then runs the browser test in headless Chromium (tests/web/)
+#   ./web.sh --test     builds, then runs the compat headers' checks under node and the browser
+#                       test in headless Chromium (tests/web/)
 #
 # The libraries (SDL2, SDL_mixer, SDL_ttf with FreeType, Box2D, SQLite) are built once from
 # Debian's source packages into a folder of their own, $MURKWELL_WEB_DEPS (default
@@ -19,12 +20,12 @@ case "${1:-}" in
   "") ;;
   --serve) MODE=serve ;;
   --test) MODE=test ;;
-  -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   *) echo "web.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
 esac
 
 source scripts/setup.sh
-MURKWELL_PACKAGES+=(emscripten dpkg-dev libstb-dev fonts-comfortaa fonts-dejavu-core)
+MURKWELL_PACKAGES+=(emscripten dpkg-dev libstb-dev fonts-comfortaa fonts-dejavu-core optipng)
 if [ "$MODE" = test ]; then
   MURKWELL_PACKAGES+=(chromium)
   # npm only to fetch the test's one module the first time.
@@ -117,20 +118,45 @@ build_deps() {
 }
 build_deps
 # JSON, the command line's parser and stb are header-only: the Debian headers serve.
-cp -r /usr/include/nlohmann /usr/include/CLI /usr/include/stb "$PREFIX/include/"
+# -u: copied again only when newer, so the game is not compiled again for nothing.
+cp -ru /usr/include/nlohmann /usr/include/CLI /usr/include/stb "$PREFIX/include/"
 mkdir -p "$PREFIX/share/cmake"
-cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
+cp -ru /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
 
 # --- the sprites and sounds: painted and synthesised on the desktop ----------------------------
 HOST_BUILD=${HOST_BUILD_DIR:-build}
 cmake -S . -B "$HOST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKWELL_BUILD_TESTS=OFF -DMURKWELL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$HOST_BUILD" -j"$JOBS" --target murkwell_sprites murkwell_sounds
+cmake --build "$HOST_BUILD" -j"$JOBS" --target murkwell_sprites murkwell_synth
+# The page's own sounds, a tenth of the desktop's bytes: the effects as mono Ogg Vorbis and the
+# music at a lower Vorbis quality. Made again when a recipe or the synthesiser changed.
+WEB_AUDIOS=$ROOT/$HOST_BUILD/web-audios/Audios
+WEB_AUDIOS_STAMP=$ROOT/$HOST_BUILD/web-audios/stamp
+if [ ! -f "$WEB_AUDIOS_STAMP" ] ||
+   [ -n "$(find assets/sounds "$HOST_BUILD/tools/synth/murkwell_synth" -newer "$WEB_AUDIOS_STAMP" -print -quit)" ]; then
+  rm -rf "$WEB_AUDIOS" "$WEB_AUDIOS_STAMP"
+  "$HOST_BUILD/tools/synth/murkwell_synth" --quiet --recipes assets/sounds --out "$WEB_AUDIOS" --jobs "$JOBS" \
+    --effects-as-ogg --music-quality 0.1 --stamp "$WEB_AUDIOS_STAMP"
+fi
+# The page's sprites: the painted sheets with their PNG compression redone by optipng (lossless:
+# the same pixels in about a sixth fewer bytes). Made again when a sheet was painted again.
+WEB_SPRITES=$ROOT/$HOST_BUILD/web-sprites/Sprites
+WEB_SPRITES_STAMP=$ROOT/$HOST_BUILD/web-sprites/stamp
+if [ ! -f "$WEB_SPRITES_STAMP" ] ||
+   [ -n "$(find "$HOST_BUILD/generated/Sprites" -newer "$WEB_SPRITES_STAMP" -print -quit)" ]; then
+  echo "web.sh: recompressing the sprite sheets for the page"
+  rm -rf "$WEB_SPRITES" "$WEB_SPRITES_STAMP"
+  mkdir -p "$WEB_SPRITES"
+  cp -r "$HOST_BUILD/generated/Sprites/." "$WEB_SPRITES/"
+  find "$WEB_SPRITES" -name '*.png' -print0 | xargs -0 -r -n 1 -P "$JOBS" optipng -quiet -o2 -strip all
+  touch "$WEB_SPRITES_STAMP"
+fi
 
 # --- the game -------------------------------------------------------------------------------
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DMURKWELL_BUILD_TESTS=OFF \
   -DMURKWELL_BUILD_BENCH=OFF -DMURKWELL_GENERATE_ASSETS=OFF -DMURKWELL_WEB_DEPS="$PREFIX" \
   -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-  -DMURKWELL_WEB_GENERATED="$ROOT/$HOST_BUILD/generated" >/dev/null
+  -DMURKWELL_WEB_GENERATED="$ROOT/$HOST_BUILD/generated" -DMURKWELL_WEB_AUDIOS="$WEB_AUDIOS" \
+  -DMURKWELL_WEB_SPRITES="$WEB_SPRITES" >/dev/null
 cmake --build build-web -j"$JOBS" --target murkwell
 echo "web.sh: the page is build-web/murkwell.html (with murkwell.js, murkwell.wasm, murkwell.data)"
 
@@ -140,6 +166,9 @@ case "$MODE" in
     exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build-web
     ;;
   test)
+    # The compat headers' own checks first, under node.
+    cmake --build build-web -j"$JOBS" --target murkwell_web_compat_test
+    node --no-experimental-fetch build-web/murkwell_web_compat_test.js
     (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund; })
     exec node tests/web/browser-test.mjs build-web
     ;;

@@ -4,11 +4,25 @@
 # Everything the game reads is packed into the page's data under /murkwell.
 set(MURKWELL_WEB_DEPS "" CACHE PATH "The prefix holding SDL2, SDL_mixer, SDL_ttf, FreeType, Box2D and SQLite built for the browser")
 set(MURKWELL_WEB_GENERATED "" CACHE PATH "The painted sprites and synthesised sounds: a desktop build's generated/ folder")
+# The page's sounds may be a smaller set of their own (./web.sh makes one: every effect and the
+# music as Ogg Vorbis); without it, the desktop's.
+set(MURKWELL_WEB_AUDIOS "" CACHE PATH "The sounds the page packs (default: MURKWELL_WEB_GENERATED/Audios)")
+if(NOT MURKWELL_WEB_AUDIOS)
+  set(MURKWELL_WEB_AUDIOS "${MURKWELL_WEB_GENERATED}/Audios")
+endif()
+# Likewise the sprites (./web.sh packs the painted sheets recompressed).
+set(MURKWELL_WEB_SPRITES "" CACHE PATH "The sprites the page packs (default: MURKWELL_WEB_GENERATED/Sprites)")
+if(NOT MURKWELL_WEB_SPRITES)
+  set(MURKWELL_WEB_SPRITES "${MURKWELL_WEB_GENERATED}/Sprites")
+endif()
 if(NOT MURKWELL_WEB_DEPS OR NOT EXISTS "${MURKWELL_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "The browser build needs MURKWELL_WEB_DEPS, a prefix with the libraries built for the browser: run ./web.sh")
 endif()
-if(NOT EXISTS "${MURKWELL_WEB_GENERATED}/Sprites" OR NOT EXISTS "${MURKWELL_WEB_GENERATED}/Audios")
-  message(FATAL_ERROR "MURKWELL_WEB_GENERATED ('${MURKWELL_WEB_GENERATED}') has no Sprites/ and Audios/: run ./web.sh")
+if(NOT EXISTS "${MURKWELL_WEB_SPRITES}")
+  message(FATAL_ERROR "There are no sprites in '${MURKWELL_WEB_SPRITES}': run ./web.sh")
+endif()
+if(NOT EXISTS "${MURKWELL_WEB_AUDIOS}")
+  message(FATAL_ERROR "There are no sounds in '${MURKWELL_WEB_AUDIOS}': run ./web.sh")
 endif()
 
 # Where the packed files are in the page's file system.
@@ -22,11 +36,13 @@ set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 # The toolchain's C++ library lacks <coroutine> and floating-point to_chars: src/platform/web/compat
-# has both, ahead of the library's own headers. Exceptions are on (the game uses them); tail calls
-# are needed by the coroutines' symmetric transfer.
+# has both, ahead of the library's own headers. Exceptions are on (the game uses them), as
+# WebAssembly's own: a smaller .wasm than with JavaScript's (-fexceptions), a little quicker, and in
+# every browser that has the tail calls the coroutines' symmetric transfer needs.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/platform/web/compat")
-add_compile_options(-fexceptions -mtail-call -sUSE_SDL=0)
-add_link_options(-fexceptions -mtail-call)
+set(MURKWELL_WEB_EXCEPTIONS -fwasm-exceptions CACHE STRING "How the page throws: -fwasm-exceptions or -fexceptions (through JavaScript)")
+add_compile_options(${MURKWELL_WEB_EXCEPTIONS} -mtail-call -sUSE_SDL=0)
+add_link_options(${MURKWELL_WEB_EXCEPTIONS} -mtail-call)
 
 # The program as a page: murkwell.html, .js, .wasm and .data.
 function(murkwell_web_program target)
@@ -50,8 +66,14 @@ function(murkwell_web_program target)
     "--shell-file=${shell}"
     "SHELL:--exclude-file *.md"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${MURKWELL_ASSETS_DIR}"
-    "SHELL:--preload-file ${MURKWELL_WEB_GENERATED}/Sprites@${MURKWELL_GENERATED_DIR}/Sprites"
-    "SHELL:--preload-file ${MURKWELL_WEB_GENERATED}/Audios@${MURKWELL_GENERATED_DIR}/Audios"
+    "SHELL:--preload-file ${MURKWELL_WEB_SPRITES}@${MURKWELL_GENERATED_DIR}/Sprites"
+    "SHELL:--preload-file ${MURKWELL_WEB_AUDIOS}@${MURKWELL_GENERATED_DIR}/Audios"
     "SHELL:--preload-file ${MURKWELL_WEB_FONT}@${MURKWELL_WEB_ROOT}/fonts/Comfortaa-Regular.ttf")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}")
+  # The data is packed when the page links: a changed sprite or sound links it again.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${MURKWELL_WEB_AUDIOS}/*" "${MURKWELL_WEB_SPRITES}/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" ${packed})
 endfunction()
+
+# The compat headers' own test, run under node by ./web.sh --test (not part of the page).
+add_executable(murkwell_web_compat_test EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tests/web/CompatTest.cc")
+target_link_options(murkwell_web_compat_test PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)

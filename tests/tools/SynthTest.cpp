@@ -257,3 +257,30 @@ TEST(SynthTool, CheckNamesEveryMissingRecipe) {
     EXPECT_NE(run.output.find("SE_Eat_Bigg.json: \"SE_Eat_Bigg\" is not a sound name of the game"), std::string::npos);
     EXPECT_NE(run.output.find("3 problem(s)"), std::string::npos);
 }
+
+TEST(SynthTool, TheSmallerSetHasOggEffectsAndLighterMusic) {
+    // The set the browser build downloads, against the desktop's, from the same recipes.
+    Scratch scratch;
+    for (const char* name : {"SE_Mine_Explode", "Music_1"})
+        fs::copy_file(kRecipes / (std::string(name) + ".json"), scratch.Path(std::string(name) + ".json"));
+    const std::string small = "\"" + scratch.Path("small").string() + "\"";
+    const std::string only = " --only SE_Mine_Explode Music_1";
+    const SynthRun desktop = RunSynth("--recipes " + scratch.Dir() + " --out " + scratch.Out() + only);
+    ASSERT_EQ(desktop.status, 0) << desktop.output;
+    const SynthRun run = RunSynth("--recipes " + scratch.Dir() + " --out " + small + only + " --effects-as-ogg --music-quality 0.1");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    EXPECT_FALSE(fs::exists(scratch.Path("small/SE_Mine_Explode.wav")));
+    std::ifstream in(scratch.Path("small/SE_Mine_Explode.ogg"), std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The first page holds only the identification header: 27 bytes of page, one of segments.
+    ASSERT_GT(b.size(), 44u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS");
+    EXPECT_EQ(std::string(b.begin() + 29, b.begin() + 35), "vorbis");
+    EXPECT_EQ(b[39], 1) << "channels";
+    EXPECT_EQ(Le(b, 40, 4), 44100u);
+    EXPECT_LT(b.size() * 4, fs::file_size(scratch.OutPath("SE_Mine_Explode.wav")));
+
+    EXPECT_LT(fs::file_size(scratch.Path("small/Music_1.ogg")) * 4, fs::file_size(scratch.OutPath("Music_1.ogg")) * 3);
+    EXPECT_NE(RunSynth("--recipes " + scratch.Dir() + " --out " + small + only + " --music-quality 2").status, 0);
+}

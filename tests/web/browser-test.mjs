@@ -1,11 +1,13 @@
 // The browser build in headless Chromium, as a phone would run it: the page loads with its
 // download bar, a touch through the title reaches stage 1, the bot plays it for 30 seconds, and
-// after a reload the launch count and the unlocked stage are still there (IndexedDB).
+// after a reload the launch count and the unlocked stage are still there (IndexedDB); held
+// upright, the phone shows the game turned to fill the screen and takes touches on it.
 //
 //   node tests/web/browser-test.mjs build-web [--shots DIR]
 //
-// Screenshots of the title and of play, in a phone-sized portrait and landscape viewport, go to
-// DIR (default build-web/shots). Prints the frame rate it saw and "N passed, N failed".
+// Screenshots of the title, the stage select and play, in a phone-sized landscape viewport and
+// upright (the game turned), go to DIR (default build-web/shots). Prints the frame rate it saw,
+// the game's own frame timings (--profile) and "N passed, N failed".
 import { createServer } from "node:http";
 import { createReadStream, existsSync, mkdirSync, statSync } from "node:fs";
 import { extname, join, resolve } from "node:path";
@@ -104,7 +106,7 @@ const errors = [];
 page.on("pageerror", (e) => errors.push(String(e)));
 page.on("console", (m) => { if (/murkwell: |Aborted|exception/i.test(m.text())) errors.push(m.text()); });
 
-let fps = null;
+let fps = null, profile = null;
 try {
   // 1. The first launch: the download bar, then the title.
   await page.goto(base);
@@ -162,28 +164,61 @@ try {
   check(Number(await setting(page, "Unlocked_Stage")) >= 2, "the unlocked stage survives a reload",
         `Unlocked_Stage=${await setting(page, "Unlocked_Stage")}`);
 
-  // 5. The same page on a phone held upright: the canvas still fills the screen, and the game's
-  // landscape screens are covered by the prompt to turn the phone (and uncovered when it turns).
+  // 5. The game's own timing of its frames: the bot plays stage 1 for 20 seconds with --profile,
+  // the game ends by itself and prints its figures (a JSON line) as on the desktop.
+  const lines = [];
+  const keep = (m) => lines.push(m.text());
+  page.on("console", keep);
+  await page.goto(`${base}?args=--stage%201%20--autoplay%20--seconds%2020%20--profile`);
+  await started(page);
+  const ended = await until(page, () => Module.murkwellEndedWith !== undefined && String(Module.murkwellEndedWith),
+                            null, 90000, "the profiled run to end");
+  page.off("console", keep);
+  const line = lines.find((l) => l.startsWith('{"profile":'));
+  profile = line ? JSON.parse(line).profile : null;
+  check(ended === "0" && profile && profile.frames > 300, "a profiled run ends by itself with its frame figures",
+        profile ? `${profile.frames} frames, status ${ended}` : `status ${ended}, no profile line`);
+
+  // 6. The same page on a phone held upright: the landscape game turned a quarter fills the
+  // screen, a touch lands where the turned button is drawn, and turning the phone undoes it.
   const upright = await browser.newContext({ ...phone, viewport: portrait });
   const p2 = await upright.newPage();
+  p2.on("pageerror", (e) => errors.push(String(e)));
+  const canvasShape = () => p2.evaluate(() => {
+    const box = Element.prototype.getBoundingClientRect.call(Module.canvas);
+    return { buffer: `${Module.canvas.width}x${Module.canvas.height}`,
+             box: `${Math.round(box.left)},${Math.round(box.top)} ${Math.round(box.width)}x${Math.round(box.height)}` };
+  });
   await p2.goto(`${base}?args=--stage%201`);
   await started(p2);
   await inScene(p2, "^Game", 30000);
   await p2.waitForTimeout(4000);
   await p2.screenshot({ path: join(shots, "play-portrait.png") });
-  const size = await p2.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  check(size[0] === portrait.width && size[1] === portrait.height, "the canvas fills the portrait screen",
-        size.join("x"));
+  let shape = await canvasShape();
+  check(shape.buffer === "844x390" && shape.box === "0,0 390x844",
+        "held upright, the landscape game fills the screen turned", `${shape.buffer} in ${shape.box}`);
   await p2.goto(base);
   await started(p2);
   await inScene(p2, "^Title", 30000);
   await p2.waitForTimeout(1500);
   await p2.screenshot({ path: join(shots, "title-portrait.png") });
-  const turnShown = () => p2.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
-  check(await turnShown(), "held upright, the phone is asked to turn", "no prompt");
+  // "Play" at (0.395, 0.565) of the game is at (1 - 0.565, 0.395) of the upright screen.
+  await tap(p2, 1 - 0.565, 0.395);
+  await inScene(p2, "^Select", 20000);
+  check(true, "a touch on the turned title's Play opens the stage select", await scene(p2));
+  await p2.waitForTimeout(1500);
+  await p2.screenshot({ path: join(shots, "select-portrait.png") });
   await p2.setViewportSize(landscape);
   await p2.waitForTimeout(500);
-  check(!(await turnShown()), "turned sideways, the prompt goes", "prompt still shown");
+  shape = await canvasShape();
+  check(shape.buffer === "844x390" && shape.box === "0,0 844x390", "turned sideways, the game stands upright again",
+        `${shape.buffer} in ${shape.box}`);
+  // And the touches are the plain ones again: stage 1 on the stage select, its play button.
+  await tap(p2, 0.16, 0.37);
+  await p2.waitForTimeout(1200);
+  await tap(p2, 0.5, 0.72);
+  await inScene(p2, "^Game", 20000);
+  check(true, "after the turn, the stage select's touches start stage 1", await scene(p2));
   await upright.close();
 } catch (e) {
   check(false, "the run went through", e.message);
@@ -194,6 +229,10 @@ await browser.close();
 server.close();
 if (fps) console.log(`frame rate in stage 1: ${fps.fps.toFixed(1)} fps, median frame ${fps.medianMs.toFixed(1)} ms, ` +
                      `worst ${fps.worstMs.toFixed(1)} ms`);
+if (profile) console.log(`the game's own work per frame in stage 1 (--profile, ms): median ${profile.frame.p50.toFixed(2)}, ` +
+                         `99th percentile ${profile.frame.p99.toFixed(2)}, worst ${profile.frame.max.toFixed(2)} ` +
+                         `(median logic ${profile.logic.p50.toFixed(2)}, draw ${profile.draw.p50.toFixed(2)}, present ` +
+                         `${profile.present.p50.toFixed(2)}; a frame at 60 fps is ${(1000 / 60).toFixed(1)} ms)`);
 console.log(`screenshots in ${shots}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

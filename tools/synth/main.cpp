@@ -4,6 +4,8 @@
 //   murkwell_synth --recipes assets/sounds --out build/generated/Audios
 //   murkwell_synth --recipes assets/sounds --check     (parse everything, render nothing)
 //   murkwell_synth --recipes assets/sounds --list      (what each name is and how long)
+//   murkwell_synth --recipes assets/sounds --out build/web-audios/Audios --effects-as-ogg --music-quality 0.1
+//                                                       (the smaller set a page downloads)
 
 #include <algorithm>
 #include <atomic>
@@ -31,7 +33,17 @@ using namespace murkwell::synth;
 namespace {
 
 constexpr const char* kPresetFile = "instruments.json";
-constexpr double kOggQuality = 0.5;
+constexpr double kMusicQuality = 0.5;
+// Effects as Ogg Vorbis: short mono sounds, where this quality is still indistinguishable from
+// the WAV while a tenth of its size.
+constexpr double kEffectQuality = 0.4;
+
+// How the finished sounds are written.
+struct Formats {
+    bool musicAsWav = false;
+    bool effectsAsOgg = false;
+    double musicQuality = kMusicQuality;
+};
 
 struct Recipe {
     std::string name;
@@ -84,7 +96,7 @@ double JumpRank(const Stereo& audio, double jump) {
     return double(below) / double(audio.frames() - 1);
 }
 
-Outcome Render(const Recipe& recipe, const fs::path& outDir, bool musicAsWav) {
+Outcome Render(const Recipe& recipe, const fs::path& outDir, const Formats& formats) {
     Outcome o;
     o.name = recipe.name;
     Stereo audio(0);
@@ -93,15 +105,16 @@ Outcome Render(const Recipe& recipe, const fs::path& outDir, bool musicAsWav) {
         audio.left = RenderEffect(*effect);
         audio.right = audio.left;
         o.looped = effect->loop;
-        o.path = (outDir / (recipe.name + ".wav")).string();
-        WriteWav(o.path, audio, 1);
+        o.path = (outDir / (recipe.name + (formats.effectsAsOgg ? ".ogg" : ".wav"))).string();
+        if (formats.effectsAsOgg) WriteOgg(o.path, audio, 1, kEffectQuality);
+        else WriteWav(o.path, audio, 1);
     } else {
         audio = RenderMusic(std::get<MusicRecipe>(recipe.body));
         channels = 2;
         o.looped = true;
-        o.path = (outDir / (recipe.name + (musicAsWav ? ".wav" : ".ogg"))).string();
-        if (musicAsWav) WriteWav(o.path, audio, channels);
-        else WriteOgg(o.path, audio, channels, kOggQuality);
+        o.path = (outDir / (recipe.name + (formats.musicAsWav ? ".wav" : ".ogg"))).string();
+        if (formats.musicAsWav) WriteWav(o.path, audio, channels);
+        else WriteOgg(o.path, audio, channels, formats.musicQuality);
     }
     o.seconds = double(audio.frames()) / kSampleRate;
     o.peakDb = GainToDb(PeakOf(audio));
@@ -118,7 +131,8 @@ int main(int argc, char** argv) {
     std::string outDir;
     std::string stamp;
     std::vector<std::string> only;
-    bool list = false, check = false, quiet = false, musicAsWav = false;
+    bool list = false, check = false, quiet = false;
+    Formats formats;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     app.add_option("--recipes", recipesDir, "folder of the recipes (*.json)")->check(CLI::ExistingDirectory);
     app.add_option("--out", outDir, "folder the sounds are written to");
@@ -128,7 +142,10 @@ int main(int argc, char** argv) {
     app.add_flag("--list", list, "list every sound name with its recipe");
     app.add_flag("--check", check, "read every recipe and report faults; render nothing");
     app.add_flag("--quiet", quiet, "print only problems and the summary");
-    app.add_flag("--music-as-wav", musicAsWav, "write music as stereo WAV instead of Ogg Vorbis (to examine it)");
+    app.add_flag("--music-as-wav", formats.musicAsWav, "write music as stereo WAV instead of Ogg Vorbis (to examine it)");
+    app.add_flag("--effects-as-ogg", formats.effectsAsOgg, "write effects as mono Ogg Vorbis instead of WAV (smaller)");
+    app.add_option("--music-quality", formats.musicQuality, "the Vorbis quality of the music, -0.1 (smallest) to 1")
+        ->check(CLI::Range(-0.1, 1.0));
     CLI11_PARSE(app, argc, argv);
     if (!list && !check && outDir.empty()) {
         std::cerr << "murkwell_synth: give --out (or --check / --list)\n";
@@ -225,7 +242,7 @@ int main(int argc, char** argv) {
         workers.emplace_back([&]() {
             for (size_t i; (i = next++) < queue.size();) {
                 try {
-                    Outcome o = Render(*queue[i], outDir, musicAsWav);
+                    Outcome o = Render(*queue[i], outDir, formats);
                     std::lock_guard<std::mutex> guard(lock);
                     outcomes.push_back(std::move(o));
                 } catch (const std::exception& e) {

@@ -56,8 +56,6 @@ class TtfFontBackend final : public TtfFonts {
   bool fcStarted_ = false;
 };
 
-TtfFontBackend* g_fonts = nullptr;
-
 bool WritePngWithCairo(const std::filesystem::path& file, const std::uint32_t* pixels, int width, int height,
                        std::string& error) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -89,21 +87,11 @@ bool WritePngWithCairo(const std::filesystem::path& file, const std::uint32_t* p
   return true;
 }
 
-const bool kInstalled = [] {
-  auto fonts = std::make_unique<TtfFontBackend>();
-  g_fonts = fonts.get();
-  Fonts::InstallBackend(std::move(fonts));
-  InstallPngWriter(&WritePngWithCairo);
-  return true;
-}();
+const bool kInstalled = InstallTtfFonts(std::make_unique<TtfFontBackend>(), &WritePngWithCairo);
 
 }  // namespace
 
-TTF_Font* OpenDesktopFont(const FontFace& face) {
-  // The installed backend may have been replaced (tests); only use ours while it is in place.
-  if (!g_fonts || Fonts::backend() != g_fonts) return nullptr;
-  return g_fonts->Open(face);
-}
+TTF_Font* OpenDesktopFont(const FontFace& face) { return OpenInstalledFont(face); }
 
 bool ReadPngPixels(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels, int& width, int& height,
                    bool premultiplied, std::string& error) {

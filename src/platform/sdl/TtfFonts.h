@@ -6,10 +6,12 @@
 
 #include <cctype>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/render/ImageFile.h"
 #include "platform/text/Text.h"
 
 namespace murkwell {
@@ -68,5 +70,27 @@ class TtfFonts : public FontBackend {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   bool ttfStarted_ = false;
 };
+
+// The platform's fonts as installed when the program starts, for OpenDesktopFont.
+inline TtfFonts*& InstalledTtfFonts() {
+  static TtfFonts* fonts = nullptr;
+  return fonts;
+}
+
+// Puts a platform's fonts in as the game's font backend and `writer` as its PNG writer.
+inline bool InstallTtfFonts(std::unique_ptr<TtfFonts> fonts, PngWriter writer) {
+  InstalledTtfFonts() = fonts.get();
+  Fonts::InstallBackend(std::move(fonts));
+  InstallPngWriter(writer);
+  return true;
+}
+
+// The open font of `face` from the installed fonts; nullptr when they have been replaced (tests
+// put their own backend in) or the face can't be opened.
+inline TTF_Font* OpenInstalledFont(const FontFace& face) {
+  TtfFonts* fonts = InstalledTtfFonts();
+  if (!fonts || Fonts::backend() != fonts) return nullptr;
+  return fonts->Open(face);
+}
 
 }  // namespace murkwell

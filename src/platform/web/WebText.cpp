@@ -40,8 +40,6 @@ class PackedFontBackend final : public TtfFonts {
   }
 };
 
-PackedFontBackend* g_fonts = nullptr;
-
 bool WritePngWithStb(const std::filesystem::path& file, const std::uint32_t* pixels, int width, int height,
                      std::string& error) {
   // 0xAARRGGBB words to R, G, B, A bytes.
@@ -60,20 +58,11 @@ bool WritePngWithStb(const std::filesystem::path& file, const std::uint32_t* pix
   return true;
 }
 
-const bool kInstalled = [] {
-  auto fonts = std::make_unique<PackedFontBackend>();
-  g_fonts = fonts.get();
-  Fonts::InstallBackend(std::move(fonts));
-  InstallPngWriter(&WritePngWithStb);
-  return true;
-}();
+const bool kInstalled = InstallTtfFonts(std::make_unique<PackedFontBackend>(), &WritePngWithStb);
 
 }  // namespace
 
-TTF_Font* OpenDesktopFont(const FontFace& face) {
-  if (!g_fonts || Fonts::backend() != g_fonts) return nullptr;
-  return g_fonts->Open(face);
-}
+TTF_Font* OpenDesktopFont(const FontFace& face) { return OpenInstalledFont(face); }
 
 bool ReadPngPixels(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels, int& width, int& height,
                    bool premultiplied, std::string& error) {
