@@ -33,7 +33,7 @@ constexpr float kBoxMargin = b2_linearSlop;
 constexpr int kTagBits = 64;
 constexpr std::uint32_t kNever = ~0u;
 // How many slots ahead the sync asks for the objects it will read.
-constexpr std::size_t kAhead = 6;
+constexpr std::size_t kAhead = 8;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -123,31 +123,24 @@ class Grid {
     const std::size_t layer = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     starts_.assign(layer * static_cast<std::size_t>(layers_) + 1, 0);
     // Count, then place: each cell's colliders in the order they came.
-    for (int pass = 0; pass < 2; ++pass) {
-      if (pass == 1) {
-        for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
-        entries_.resize(static_cast<std::size_t>(starts_.back()));
-        cursor_.assign(starts_.begin(), starts_.end() - 1);
+    spans_.clear();
+    for (const Item& it : items) {
+      Span r{it.slot, layer * static_cast<std::size_t>(layerOf_[it.tag]), 0, 0, 0, 0};
+      if (!Cells(it.box, r.x0, r.y0, r.x1, r.y1)) continue;
+      if (static_cast<long>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCells) {
+        wide_.push_back({it.tag, it.slot});
+        continue;
       }
-      for (const Item& it : items) {
-        int cx0, cy0, cx1, cy1;
-        if (!Cells(it.box, cx0, cy0, cx1, cy1)) continue;
-        if (static_cast<long>(cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxCells) {
-          if (pass == 0) wide_.push_back({it.tag, it.slot});
-          continue;
-        }
-        std::size_t base = layer * static_cast<std::size_t>(layerOf_[it.tag]);
-        for (int y = cy0; y <= cy1; ++y)
-          for (int x = cx0; x <= cx1; ++x) {
-            std::size_t c = base + Index(x, y);
-            if (pass == 0) {
-              ++starts_[c + 1];
-            } else {
-              entries_[static_cast<std::size_t>(cursor_[c]++)] = it.slot;
-            }
-          }
-      }
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) ++starts_[r.base + Index(x, y) + 1];
+      spans_.push_back(r);
     }
+    for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+    entries_.resize(static_cast<std::size_t>(starts_.back()));
+    cursor_.assign(starts_.begin(), starts_.end() - 1);
+    for (const Span& r : spans_)
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) entries_[static_cast<std::size_t>(cursor_[r.base + Index(x, y)]++)] = r.slot;
   }
 
   // Calls visit(slot) for colliders of the tags in `tags` sharing a cell with the box; a collider
@@ -171,6 +164,11 @@ class Grid {
  private:
   struct Wide {
     int tag, slot;
+  };
+  struct Span {  // the cells one collider covers in its layer
+    int slot;
+    std::size_t base;
+    int x0, y0, x1, y1;
   };
   static constexpr float kLimit = 1e9f;
 
@@ -208,6 +206,7 @@ class Grid {
   std::vector<int> cursor_;
   std::vector<int> entries_;
   std::vector<Wide> wide_;
+  std::vector<Span> spans_;
   std::uint64_t present_ = 0;
 };
 
@@ -299,6 +298,7 @@ struct Physics2D::World {
     for (std::size_t i = 0; i < n; ++i) {
       // The objects a few slots on are read soon; fetching them now overlaps the waits.
       if (i + kAhead < n) Prefetch(slots[i + kAhead]);
+      if (i + kAhead / 2 < n) PrefetchShape(slots[i + kAhead / 2]);
       Slot& s = slots[i];
       Hot& h = hot[i];
       Collider2D& c = *s.collider;
@@ -357,11 +357,19 @@ struct Physics2D::World {
     grid.Build(items, presentTags);
   }
 
+  template <class T> static void PrefetchWhole(const T* p) {
+    const char* bytes = reinterpret_cast<const char*>(p);
+    for (std::size_t off = 0; off < sizeof(T); off += 64) __builtin_prefetch(bytes + off);
+  }
+  // The points of the shape check, once the collider itself has come.
+  static void PrefetchShape(const Slot& s) {
+    __builtin_prefetch(s.collider->ShapeData());
+    __builtin_prefetch(s.builtShape.points.data());
+  }
   static void Prefetch(const Slot& s) {
     __builtin_prefetch(s.collider);
-    __builtin_prefetch(s.object);
-    const char* t = reinterpret_cast<const char*>(s.transform);
-    for (std::size_t off = 0; off < sizeof(Transform); off += 64) __builtin_prefetch(t + off);
+    PrefetchWhole(s.object);
+    PrefetchWhole(s.transform);
   }
 
   void Rebuild(Slot& s, bool shapeChanged, const float scale[4]) {
