@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@
 #include "platform/testing/TempStore.h"
 #include "play/GameManager.h"
 #include "spawning/SpawnFish.h"
+
+// Under callgrind (--collect-atstart=no) only the measured frames after the first of each run
+// are counted (the first still makes the new fish's trigger pieces); their number goes to stderr.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define RUNNING_ON_VALGRIND 0
+#endif
 
 using namespace murkwell;
 
@@ -91,7 +101,15 @@ void BM_StageFrame(benchmark::State& state) {
 
   FrameProfile profile;
   profile.Attach(h.engine());
-  for (auto _ : state) h.Step();
+  long frames = 0;
+  for (auto _ : state) {
+    if (frames++ == 1) CALLGRIND_TOGGLE_COLLECT;
+    h.Step();
+  }
+  if (frames > 1) {
+    CALLGRIND_TOGGLE_COLLECT;
+    if (RUNNING_ON_VALGRIND) std::fprintf(stderr, "callgrind: %ld frames counted\n", frames - 1);
+  }
   profile.Detach();
   state.counters["fish"] = LiveFish();
   state.counters["logic_p50_ms"] = profile.Logic().p50;

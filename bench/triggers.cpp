@@ -20,6 +20,13 @@
 #include "platform/Physics2D.h"
 #include "platform/testing/Harness.h"
 
+// Under callgrind (--collect-atstart=no) only the measured steps are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace {
 
 using murkwell::Vector2;
@@ -152,6 +159,7 @@ void BM_FixedStepTriggers(benchmark::State& state) {
 
   long pairs = 0, steps = 0;
   gCalls = 0;
+  CALLGRIND_TOGGLE_COLLECT;
   for (auto _ : state) {
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       Wander(shapes[i], region);
@@ -161,6 +169,7 @@ void BM_FixedStepTriggers(benchmark::State& state) {
     pairs += physics.touchingPairCount();
     ++steps;
   }
+  CALLGRIND_TOGGLE_COLLECT;
   Report(state, pairs, steps, gCalls, areas);
 }
 // The same number of steps on both sides, so both walk through the same configurations.
@@ -195,12 +204,14 @@ void BM_FixedStepAllPairs(benchmark::State& state) {
   };
   step(false);  // the first pairs, as the other side finds them before it starts
   long pairs = 0, steps = 0, calls = 0;
+  CALLGRIND_TOGGLE_COLLECT;
   for (auto _ : state) {
     calls += step(true);
     benchmark::DoNotOptimize(before.data());
     pairs += static_cast<long>(before.size());
     ++steps;
   }
+  CALLGRIND_TOGGLE_COLLECT;
   Report(state, pairs, steps, calls, areas);
 }
 BENCHMARK(BM_FixedStepAllPairs)->Arg(2000)->Iterations(100)->Unit(benchmark::kMicrosecond);

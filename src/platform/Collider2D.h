@@ -63,6 +63,9 @@ class Collider2D : public Component {
   virtual bool ShapeIs(const ColliderShape& shape) const;
   // The shape mapped into world space by the object's transform.
   void GetWorldShape(ColliderShape& out) const;
+  // Where the points GetShape reads are kept, when there are some (for the physics world to fetch
+  // them ahead of its check).
+  virtual const void* ShapeData() const { return nullptr; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -101,6 +104,7 @@ class PolygonCollider2D final : public ComponentOf<PolygonCollider2D, Collider2D
   std::vector<Vector2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
   void GetShape(ColliderShape& out) const override;
   bool ShapeIs(const ColliderShape& shape) const override;
+  const void* ShapeData() const override { return points.data(); }
   void DeclareFields(FieldVisitor& f) override;
 };
 
@@ -111,6 +115,7 @@ class EdgeCollider2D final : public ComponentOf<EdgeCollider2D, Collider2D> {
   std::vector<Vector2> points{{-0.5f, 0}, {0.5f, 0}};
   void GetShape(ColliderShape& out) const override;
   bool ShapeIs(const ColliderShape& shape) const override;
+  const void* ShapeData() const override { return points.data(); }
   void DeclareFields(FieldVisitor& f) override;
 };
 

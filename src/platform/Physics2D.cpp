@@ -12,6 +12,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Physics2DPieces.h"
 #include "platform/PhysicsGeometry.h"
 #include "platform/Transform.h"
 
@@ -31,6 +32,8 @@ constexpr float kBoxMargin = b2_linearSlop;
 // partners than they need to, never fewer).
 constexpr int kTagBits = 64;
 constexpr std::uint32_t kNever = ~0u;
+// How many slots ahead the sync asks for the objects it will read.
+constexpr std::size_t kAhead = 8;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -73,84 +76,137 @@ b2AABB Carry(const b2Transform& xf, const b2AABB& local) {
   return out;
 }
 
-// Colliders binned by tag into square cells, made afresh every step. A collider spanning more
-// than kMaxCells cells goes on a list every seeker of its tag walks instead.
+// Colliders binned by tag into square cells, made afresh every step: one dense layer of cells
+// per tag over the span the colliders cover, each cell's colliders next to each other. A
+// collider spanning more than kMaxCells cells goes on a list every seeker of its tag walks
+// instead. The cells grow (by doubling) when the span would need too many of them.
 class Grid {
  public:
   static constexpr float kCell = 2.0f;  // a few fish long
   static constexpr int kMaxCells = 64;
+  // Cells in a layer: a few per collider, never fewer than this.
+  static constexpr long kMinLayer = 1024;
+  static constexpr int kCellsPerItem = 4;
 
-  void Clear() {
-    if (!entries_.empty()) std::fill(heads_.begin(), heads_.end(), -1);
-    entries_.clear();
+  struct Item {
+    int tag, slot;
+    b2AABB box;
+  };
+
+  void Build(const std::vector<Item>& items, std::uint64_t tags) {
+    present_ = tags;
     wide_.clear();
-  }
-
-  // Boxes that aren't finite hold nothing and find nothing.
-  static bool Cells(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) {
-    float fx0 = std::floor(box.lowerBound.x / kCell), fy0 = std::floor(box.lowerBound.y / kCell);
-    float fx1 = std::floor(box.upperBound.x / kCell), fy1 = std::floor(box.upperBound.y / kCell);
-    constexpr float kLimit = 1e9f;
-    if (!(std::fabs(fx0) < kLimit && std::fabs(fy0) < kLimit && std::fabs(fx1) < kLimit && std::fabs(fy1) < kLimit))
-      return false;
-    x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0), x1 = static_cast<int>(fx1), y1 = static_cast<int>(fy1);
-    return true;
-  }
-
-  void Insert(int tag, int slot, const b2AABB& box) {
-    int x0, y0, x1, y1;
-    if (!Cells(box, x0, y0, x1, y1)) return;
-    if (static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
-      wide_.push_back({0, 0, tag, slot, -1});
-      return;
+    entries_.clear();
+    layers_ = 0;
+    for (std::uint64_t t = tags; t; t &= t - 1) layerOf_[std::countr_zero(t)] = layers_++;
+    // The span of the finite boxes.
+    float lx = kLimit, ly = kLimit, hx = -kLimit, hy = -kLimit;
+    for (const Item& it : items) {
+      if (!Finite(it.box)) continue;
+      lx = std::min(lx, it.box.lowerBound.x), ly = std::min(ly, it.box.lowerBound.y);
+      hx = std::max(hx, it.box.upperBound.x), hy = std::max(hy, it.box.upperBound.y);
     }
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        std::size_t b = Bucket(tag, x, y);
-        entries_.push_back({x, y, tag, slot, heads_[b]});
-        heads_[b] = static_cast<int>(entries_.size() - 1);
+    width_ = height_ = 0;
+    if (lx > hx) return;
+    const long most = std::max<long>(kMinLayer, static_cast<long>(items.size()) * kCellsPerItem);
+    cell_ = kCell;
+    for (;;) {
+      inverse_ = 1 / cell_;  // cells are powers of two: exact
+      x0_ = Floor(lx * inverse_), y0_ = Floor(ly * inverse_);
+      long w = static_cast<long>(Floor(hx * inverse_)) - x0_ + 1, h = static_cast<long>(Floor(hy * inverse_)) - y0_ + 1;
+      if (w * h <= most) {
+        width_ = static_cast<int>(w), height_ = static_cast<int>(h);
+        break;
       }
+      cell_ *= 2;
     }
+    const std::size_t layer = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    starts_.assign(layer * static_cast<std::size_t>(layers_) + 1, 0);
+    // Count, then place: each cell's colliders in the order they came.
+    spans_.clear();
+    for (const Item& it : items) {
+      Span r{it.slot, layer * static_cast<std::size_t>(layerOf_[it.tag]), 0, 0, 0, 0};
+      if (!Cells(it.box, r.x0, r.y0, r.x1, r.y1)) continue;
+      if (static_cast<long>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCells) {
+        wide_.push_back({it.tag, it.slot});
+        continue;
+      }
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) ++starts_[r.base + Index(x, y) + 1];
+      spans_.push_back(r);
+    }
+    for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+    entries_.resize(static_cast<std::size_t>(starts_.back()));
+    cursor_.assign(starts_.begin(), starts_.end() - 1);
+    for (const Span& r : spans_)
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) entries_[static_cast<std::size_t>(cursor_[r.base + Index(x, y)]++)] = r.slot;
   }
 
   // Calls visit(slot) for colliders of the tags in `tags` sharing a cell with the box; a collider
   // over several of those cells comes once per cell.
   template <class Visit> void Near(std::uint64_t tags, const b2AABB& box, Visit&& visit) const {
-    for (const Entry& e : wide_)
+    for (const Wide& e : wide_)
       if (tags & (1ull << e.tag)) visit(e.slot);
     int x0, y0, x1, y1;
     if (!Cells(box, x0, y0, x1, y1)) return;
-    if (static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {  // a huge seeker reads them all
-      for (const Entry& e : entries_)
-        if (tags & (1ull << e.tag)) visit(e.slot);
-      return;
-    }
+    const std::size_t layer = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     for (std::uint64_t t = tags & present_; t; t &= t - 1) {
-      int tag = std::countr_zero(t);
+      std::size_t base = layer * static_cast<std::size_t>(layerOf_[std::countr_zero(t)]);
       for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-          for (int i = heads_[Bucket(tag, x, y)]; i >= 0; i = entries_[static_cast<std::size_t>(i)].next) {
-            const Entry& e = entries_[static_cast<std::size_t>(i)];
-            if (e.x == x && e.y == y && e.tag == tag) visit(e.slot);
-          }
+        for (int x = x0; x <= x1; ++x) {
+          std::size_t c = base + Index(x, y);
+          for (int i = starts_[c], end = starts_[c + 1]; i < end; ++i) visit(entries_[static_cast<std::size_t>(i)]);
+        }
     }
   }
-
-  void SetPresent(std::uint64_t tags) { present_ = tags; }
 
  private:
-  struct Entry {
-    int x, y, tag, slot, next;
+  struct Wide {
+    int tag, slot;
   };
-  static constexpr std::size_t kBuckets = 4096;
-  static std::size_t Bucket(int tag, int x, int y) {
-    auto h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
-             static_cast<std::uint32_t>(tag) * 83492791u;
-    return (h ^ (h >> 15)) & (kBuckets - 1);
+  struct Span {  // the cells one collider covers in its layer
+    int slot;
+    std::size_t base;
+    int x0, y0, x1, y1;
+  };
+  static constexpr float kLimit = 1e9f;
+
+  static bool Finite(const b2AABB& box) {
+    return std::fabs(box.lowerBound.x) < kLimit && std::fabs(box.lowerBound.y) < kLimit &&
+           std::fabs(box.upperBound.x) < kLimit && std::fabs(box.upperBound.y) < kLimit;
   }
-  std::vector<int> heads_ = std::vector<int>(kBuckets, -1);
-  std::vector<Entry> entries_;
-  std::vector<Entry> wide_;
+
+  // The cells of this grid the box covers, clipped to the grid. Boxes that aren't finite (and
+  // boxes wholly outside) hold nothing and find nothing.
+  bool Cells(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) const {
+    if (width_ == 0 || !Finite(box)) return false;
+    x0 = std::max(Floor(box.lowerBound.x * inverse_) - x0_, 0);
+    y0 = std::max(Floor(box.lowerBound.y * inverse_) - y0_, 0);
+    x1 = std::min(Floor(box.upperBound.x * inverse_) - x0_, width_ - 1);
+    y1 = std::min(Floor(box.upperBound.y * inverse_) - y0_, height_ - 1);
+    return x0 <= x1 && y0 <= y1;
+  }
+
+  // floor() for the finite values the cells see (well inside int's range), without a call.
+  static int Floor(float v) {
+    int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
+  }
+
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+  }
+
+  float cell_ = kCell, inverse_ = 1 / kCell;
+  int x0_ = 0, y0_ = 0, width_ = 0, height_ = 0;
+  int layers_ = 0;
+  std::array<int, kTagBits> layerOf_{};
+  std::vector<int> starts_;  // layer-major, cell by cell; starts_[c]..starts_[c + 1] in entries_
+  std::vector<int> cursor_;
+  std::vector<int> entries_;
+  std::vector<Wide> wide_;
+  std::vector<Span> spans_;
   std::uint64_t present_ = 0;
 };
 
@@ -171,7 +227,6 @@ struct Physics2D::World {
     Collider2D* collider = nullptr;
     GameObject* object = nullptr;      // the collider's, for good
     Transform* transform = nullptr;    // the object's
-    std::uint32_t id = 0;              // its joining serial
     bool built = false;                // pieces made from builtShape and builtScale
     ColliderShape builtShape;          // the local shape as of the last rebuild
     float builtScale[4] = {1, 0, 0, 1};  // the body-space linear map as of the last rebuild
@@ -184,12 +239,19 @@ struct Physics2D::World {
     float linear[4] = {1, 0, 0, 1};    // the transform's 2×2 part that angle and scale are from
     float angle = 0;
     float scale[4] = {1, 0, 0, 1};
-    b2AABB box{};                      // around the pieces as of this step (a little loose)
     std::uint64_t tagVersion = 0;      // the object's tag version tagBit is for
-    int tagBit = -1;
-    std::uint32_t seenBy = kNever;     // the seekSerial of the last seeker that met it
     std::uint64_t componentsSeen = ~0ull;  // the object's components version the masks are from
+  };
+  // What the search for pairs reads of a collider, packed one to a cache line; hot[i] goes
+  // with slots[i].
+  struct alignas(64) Hot {
+    b2AABB box{};                      // around the pieces as of this step (a little loose)
     std::uint64_t enterMask = 0, stayMask = 0;  // partner tags its object's handlers want
+    GameObject* object = nullptr;      // the collider's
+    std::uint32_t id = 0;              // its joining serial
+    std::uint32_t seenBy = kNever;     // the seekSerial of the last seeker that met it
+    int tagBit = -1;
+    bool hasPieces = false;
   };
   // Two touching colliders, the older joining first, and which side hears which call.
   struct Pair {
@@ -231,23 +293,31 @@ struct Physics2D::World {
     // Which tags anyone looks for: colliders of other tags need no place in the grid.
     wantedTags = 0;
     presentTags = 0;
-    grid.Clear();
-    for (Slot& s : slots) {
+    binned.clear();
+    const std::size_t n = slots.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      // The objects a few slots on are read soon; fetching them now overlaps the waits.
+      if (i + kAhead < n) Prefetch(slots[i + kAhead]);
+      if (i + kAhead / 2 < n) PrefetchShape(slots[i + kAhead / 2]);
+      Slot& s = slots[i];
+      Hot& h = hot[i];
+      Collider2D& c = *s.collider;
       GameObject& go = *s.object;
       if (go.componentsVersion() != s.componentsSeen) {
         s.componentsSeen = go.componentsVersion();
-        s.enterMask = s.stayMask = 0;
+        h.enterMask = h.stayMask = 0;
         for (const auto& component : go.components()) {
           TriggerInterest interest = component->triggerInterest();
-          s.enterMask |= MaskOf(interest.enter);
-          s.stayMask |= MaskOf(interest.stay);
+          h.enterMask |= MaskOf(interest.enter);
+          h.stayMask |= MaskOf(interest.stay);
         }
       }
-      wantedTags |= s.enterMask | s.stayMask;
-    }
-    for (Slot& s : slots) {
-      Collider2D& c = *s.collider;
-      GameObject& go = *s.object;
+      wantedTags |= h.enterMask | h.stayMask;
+      if (go.tagVersion() != s.tagVersion || h.tagBit < 0) {
+        s.tagVersion = go.tagVersion();
+        h.tagBit = TagBit(go.tag());
+      }
+
       shapes::Affine2 m = shapes::Affine2::FromMatrix(s.transform->localToWorldMatrix());
       // The body turns with the object's x axis; the rest of the transform (scale, mirroring,
       // a parent's skew) goes into the pieces as the body-space map R(-angle)·M.
@@ -265,25 +335,41 @@ struct Physics2D::World {
       bool shapeChanged = !s.built || !c.ShapeIs(s.builtShape);
       if (shapeChanged) c.GetShape(scratch);
       bool scaleChanged = false;
-      for (int i = 0; i < 4 && !scaleChanged; ++i)
-        scaleChanged = std::fabs(scale[i] - s.builtScale[i]) > kScaleTolerance * (1 + std::fabs(scale[i]));
+      for (int k = 0; k < 4 && !scaleChanged; ++k)
+        scaleChanged = std::fabs(scale[k] - s.builtScale[k]) > kScaleTolerance * (1 + std::fabs(scale[k]));
       if (shapeChanged || scaleChanged) Rebuild(s, shapeChanged, scale);
 
-      if (go.tagVersion() != s.tagVersion || s.tagBit < 0) {
-        s.tagVersion = go.tagVersion();
-        s.tagBit = TagBit(go.tag());
-      }
-
-      s.box = Carry(s.xf, s.localBox);
-      if (s.pieces.empty() || !(wantedTags & (1ull << s.tagBit))) continue;
-      // Binned a margin wider, so boxes nearly touching across a cell edge still meet.
-      b2AABB binned = s.box;
-      binned.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
-      binned.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
-      grid.Insert(s.tagBit, static_cast<int>(&s - slots.data()), binned);
-      presentTags |= 1ull << s.tagBit;
+      h.box = Carry(s.xf, s.localBox);
+      h.hasPieces = !s.pieces.empty();
+      if (h.hasPieces) binned.push_back(static_cast<int>(i));
     }
-    grid.SetPresent(presentTags);
+    // Binned a margin wider, so boxes nearly touching across a cell edge still meet.
+    items.clear();
+    for (int i : binned) {
+      const Hot& h = hot[static_cast<std::size_t>(i)];
+      if (!(wantedTags & (1ull << h.tagBit))) continue;
+      b2AABB box = h.box;
+      box.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
+      box.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
+      items.push_back(Grid::Item{h.tagBit, i, box});
+      presentTags |= 1ull << h.tagBit;
+    }
+    grid.Build(items, presentTags);
+  }
+
+  template <class T> static void PrefetchWhole(const T* p) {
+    const char* bytes = reinterpret_cast<const char*>(p);
+    for (std::size_t off = 0; off < sizeof(T); off += 64) __builtin_prefetch(bytes + off);
+  }
+  // The points of the shape check, once the collider itself has come.
+  static void PrefetchShape(const Slot& s) {
+    __builtin_prefetch(s.collider->ShapeData());
+    __builtin_prefetch(s.builtShape.points.data());
+  }
+  static void Prefetch(const Slot& s) {
+    __builtin_prefetch(s.collider);
+    PrefetchWhole(s.object);
+    PrefetchWhole(s.transform);
   }
 
   void Rebuild(Slot& s, bool shapeChanged, const float scale[4]) {
@@ -383,32 +469,35 @@ struct Physics2D::World {
     return p.GetType() != b2Shape::e_edge || q.GetType() != b2Shape::e_edge;
   }
 
-  bool Touching(Slot& a, Slot& b) {
+  bool Touching(Slot& a, Slot& b, const b2AABB& bBox) {
     if (a.pieces.size() == 1 && b.pieces.size() == 1)
       return CanMeet(*a.pieces[0], *b.pieces[0]) &&
-             b2TestOverlap(a.pieces[0].get(), 0, b.pieces[0].get(), 0, a.xf, b.xf);
+             pieces::Overlap(*a.pieces[0], a.xf, *b.pieces[0], b.xf);
     // Several pieces: only those near the other side go to the exact test.
     const std::vector<b2AABB>& boxesA = PieceBoxes(a);
     const std::vector<b2AABB>& boxesB = PieceBoxes(b);
     for (std::size_t i = 0; i < a.pieces.size(); ++i) {
-      if (!BoxesMeet(boxesA[i], b.box)) continue;
+      if (!BoxesMeet(boxesA[i], bBox)) continue;
       for (std::size_t j = 0; j < b.pieces.size(); ++j)
-        if (BoxesMeet(boxesA[i], boxesB[j]) && CanMeet(*a.pieces[i], *b.pieces[j]) && b2TestOverlap(a.pieces[i].get(), 0, b.pieces[j].get(), 0, a.xf, b.xf))
+        if (BoxesMeet(boxesA[i], boxesB[j]) && CanMeet(*a.pieces[i], *b.pieces[j]) &&
+            pieces::Overlap(*a.pieces[i], a.xf, *b.pieces[j], b.xf))
           return true;
     }
     return false;
   }
 
-  // Seeker q meets o (a collider of a tag it wants, in a cell its box covers).
-  void Consider(Slot& q, Slot& o) {
+  // Seeker qi meets oi (a collider of a tag it wants, in a cell its box covers).
+  void Consider(std::size_t qi, std::size_t oi) {
+    Hot& o = hot[oi];
     if (o.seenBy == seekSerial) return;  // met already through another cell
     o.seenBy = seekSerial;
+    const Hot& q = hot[qi];
     if (o.object == q.object) return;
     if (!BoxesMeet(q.box, o.box)) return;
     const std::uint64_t qBit = 1ull << q.tagBit;
     // When both sides look for each other, the older one records the pair.
     if (((o.enterMask | o.stayMask) & qBit) && o.id < q.id) return;
-    if (!Touching(q, o)) return;
+    if (!Touching(slots[qi], slots[oi], o.box)) return;
     const std::uint64_t oBit = 1ull << o.tagBit;
     bool qLow = q.id < o.id;
     std::uint8_t hears = 0;
@@ -416,16 +505,19 @@ struct Physics2D::World {
     if (q.stayMask & oBit) hears |= qLow ? kLoStay : kHiStay;
     if (o.enterMask & qBit) hears |= qLow ? kHiEnter : kLoEnter;
     if (o.stayMask & qBit) hears |= qLow ? kHiStay : kLoStay;
-    found_.push_back(Pair{PairKey(q.id, o.id), qLow ? q.collider : o.collider, qLow ? o.collider : q.collider, hears});
+    Collider2D* qc = slots[qi].collider;
+    Collider2D* oc = slots[oi].collider;
+    found_.push_back(Pair{PairKey(q.id, o.id), qLow ? qc : oc, qLow ? oc : qc, hears});
   }
 
   void FindPairs() {
     found_.clear();
-    for (Slot& s : slots) {
-      std::uint64_t wants = (s.enterMask | s.stayMask) & presentTags;
-      if (s.pieces.empty() || !wants) continue;
+    for (std::size_t i = 0; i < hot.size(); ++i) {
+      const Hot& h = hot[i];
+      std::uint64_t wants = (h.enterMask | h.stayMask) & presentTags;
+      if (!h.hasPieces || !wants) continue;
       ++seekSerial;
-      grid.Near(wants, s.box, [&](int other) { Consider(s, slots[static_cast<std::size_t>(other)]); });
+      grid.Near(wants, h.box, [&](int other) { Consider(i, static_cast<std::size_t>(other)); });
     }
     std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   }
@@ -496,7 +588,9 @@ struct Physics2D::World {
     slots.back().collider = &c;
     slots.back().object = &c.gameObject();
     slots.back().transform = &c.transform();
-    slots.back().id = c.joinId_;
+    hot.push_back(Hot{});
+    hot.back().object = &c.gameObject();
+    hot.back().id = c.joinId_;
   }
 
   // Its pairs end silently; no callbacks follow.
@@ -506,9 +600,11 @@ struct Physics2D::World {
     std::uint32_t id = c.joinId_;
     if (i + 1 != slots.size()) {
       slots[i] = std::move(slots.back());
+      hot[i] = hot.back();
       slots[i].collider->slot_ = static_cast<int>(i);
     }
     slots.pop_back();
+    hot.pop_back();
     std::erase_if(touching, [id](std::uint64_t key) {
       return static_cast<std::uint32_t>(key >> 32) == id || static_cast<std::uint32_t>(key) == id;
     });
@@ -524,11 +620,12 @@ struct Physics2D::World {
   void Clear() {
     for (Slot& s : slots) Detach(*s.collider);
     slots.clear();
+    hot.clear();
     touching.clear();
     found_.clear();
     enters.clear();
     stays.clear();
-    grid.Clear();
+    grid.Build({}, 0);
   }
 
   // Colliders in the world, oldest joining first, leaving out those marked for destruction.
@@ -544,7 +641,10 @@ struct Physics2D::World {
   Physics2D& owner;
   std::vector<Slot> slots;
   std::vector<std::string> tagNames;  // bit i is tagNames[i]
+  std::vector<Hot> hot;
   Grid grid;                     // this step's colliders of wanted tags
+  std::vector<int> binned;       // this step's slots with pieces
+  std::vector<Grid::Item> items;  // and of those, the ones of wanted tags
   std::uint64_t wantedTags = 0;  // tags someone looks for, as of this step
   std::uint64_t presentTags = 0;  // wanted tags some collider has, as of this step
   std::vector<std::uint64_t> touching;  // pairs touching as of the last step, sorted
