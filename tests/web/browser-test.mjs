@@ -164,6 +164,28 @@ try {
   check(Number(await setting(page, "Unlocked_Stage")) >= 2, "the unlocked stage survives a reload",
         `Unlocked_Stage=${await setting(page, "Unlocked_Stage")}`);
 
+  // 4b. The title's Ranking button: the page's own message box says there is no leaderboard in
+  // a browser, over the title, and its OK closes it.
+  await inScene(page, "^Title", 30000);
+  await page.waitForTimeout(1000);
+  await tap(page, 0.438, 0.838);
+  const box = await until(page, () => {
+    const n = document.getElementById("notice");
+    return !n.hidden && `${document.getElementById("noticeTitle").textContent}: ${document.getElementById("noticeText").textContent}`;
+  }, null, 10000, "the leaderboard notice");
+  check(/^Leaderboard: .*browser version/.test(box), "the Ranking button shows the page's notice", box);
+  await page.screenshot({ path: join(shots, "notice-landscape.png") });
+  await page.click("#noticeActions button");
+  check(await page.evaluate(() => document.getElementById("notice").hidden), "its OK closes the notice");
+  // A shared picture gets a link that saves it under its name.
+  const link = await page.evaluate(() => {
+    Module.murkwellNotice("Screenshot", "My fish", new Uint8Array([137, 80, 78, 71]), "shot.png");
+    const a = document.querySelector("#noticeActions a");
+    return a ? `${a.download} ${a.href.startsWith("blob:")}` : "";
+  });
+  check(link === "shot.png true", "a shared screenshot is offered to save", link);
+  await page.click("#noticeActions button:last-child");
+
   // 5. The game's own timing of its frames: the bot plays stage 1 for 20 seconds with --profile,
   // the game ends by itself and prints its figures (a JSON line) as on the desktop.
   const lines = [];

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -47,11 +48,55 @@ class BrowserUrlOpener final : public UrlBackend {
   }
 };
 
-// The desktop's services, with the page's own network and address opener in place of theirs.
+// Message boxes are the page's own box over the game (shell.html), which keeps running.
+void ShowNotice(const std::string& title, const std::string& text) {
+  EM_ASM({ if (Module.murkwellNotice) Module.murkwellNotice(UTF8ToString($0), UTF8ToString($1), null, ""); },
+         title.c_str(), text.c_str());
+}
+
+class BrowserMessageBox final : public MessageBoxBackend {
+ public:
+  void Show(const std::string& title, const std::string& text) override { ShowNotice(title, text); }
+};
+
+// The screenshot lives in the page's memory: the box offers it to save, and to the share sheet
+// where the browser can share files.
+class BrowserShare final : public ShareBackend {
+ public:
+  void ShareImage(const std::filesystem::path& png, const std::string& text, const std::string& chooserTitle) override {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(png, error)) {
+      Log::Warning("share: the screenshot " + png.string() + " was not found; nothing was shared");
+      return;
+    }
+    Log::Info("share: screenshot " + png.string() + " offered to the page");
+    const std::string title = chooserTitle.empty() ? std::string("Screenshot") : chooserTitle;
+    EM_ASM(
+        {
+          var bytes = FS.readFile(UTF8ToString($0));
+          if (Module.murkwellNotice) Module.murkwellNotice(UTF8ToString($1), UTF8ToString($2), bytes, UTF8ToString($3));
+        },
+        png.string().c_str(), title.c_str(), text.c_str(), png.filename().string().c_str());
+  }
+};
+
+class BrowserLeaderboard final : public LeaderboardBackend {
+ public:
+  void Show(const std::string& leaderboardId) override {
+    Log::Info("leaderboard \"" + leaderboardId + "\": no leaderboard service in the browser");
+    ShowNotice("Leaderboard", "Online leaderboards are not available in the browser version.");
+  }
+};
+
+// The desktop's services, with the page's own network, address opener, message box, sharing and
+// leaderboard notice in place of theirs.
 void InstallBrowserServices() {
   DeviceServices services = Device::Services();
   services.network = std::make_shared<BrowserNetwork>();
   services.url = std::make_shared<BrowserUrlOpener>();
+  services.messageBox = std::make_shared<BrowserMessageBox>();
+  services.share = std::make_shared<BrowserShare>();
+  services.leaderboard = std::make_shared<BrowserLeaderboard>();
   Device::Install(std::move(services));
 }
 
