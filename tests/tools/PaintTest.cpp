@@ -338,6 +338,7 @@ TEST_F(FaultyRecipe, ADensityPaintsFewerPixelsOverTheSameGround) {
   for (const auto& [name, density] : std::vector<std::pair<std::string, double>>{{"Fish/B", 0.5}, {"Fish/C", 0.8}}) {
     const json& b = sprites[name];
     EXPECT_DOUBLE_EQ(b["ppu"].get<double>(), 100 * density) << name;
+    EXPECT_DOUBLE_EQ(b["density"].get<double>(), density) << name;
     EXPECT_NEAR(b["w"].get<double>(), a["w"].get<double>() * density, 2) << name;
     EXPECT_NEAR(b["w"].get<double>() / b["ppu"].get<double>(), a["w"].get<double>() / 100, 0.03) << name;
     EXPECT_NEAR(b["h"].get<double>() / b["ppu"].get<double>(), a["h"].get<double>() / 100, 0.03) << name;
@@ -346,6 +347,7 @@ TEST_F(FaultyRecipe, ADensityPaintsFewerPixelsOverTheSameGround) {
       EXPECT_NEAR(b["anchors"]["mouth"][i].get<double>(), a["anchors"]["mouth"][i].get<double>(), 0.02) << name;
     }
   }
+  EXPECT_FALSE(a.contains("density")) << "a look at full density says nothing";
   EXPECT_EQ(sprites["Fish/C"]["sheet"], "G.png");
   const json& panel = sprites["UI/P"];
   EXPECT_EQ(panel["w"], 100);

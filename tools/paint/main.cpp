@@ -140,6 +140,7 @@ LookResult PaintLook(const LookDef& look) {
     s.name = f.name;
     s.sheet = look.sheet;
     s.ppu = ppu;
+    s.density = sx;
     s.w = w;
     s.h = h;
     s.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

@@ -9,7 +9,8 @@
 //                                       "border": [l, b, r, t], "anchors": {"Mouth": [0.3, 0]}}}}
 // x, y are pixels from the sheet's top-left corner; the pivot is 0..1 from the sprite's lower-left
 // corner; border (pixels) marks the stretchable middle of a sliced sprite; anchors are points in
-// world units from the pivot.
+// world units from the pivot; density (below 1, when given) is the fraction of the pixels it was
+// drawn with that the sprite was painted at, so w / density is its width as drawn.
 //
 // The default folder is $MURKWELL_SPRITES_DIR, else $MURKWELL_GENERATED_DIR/Sprites, else the
 // painter's output in the build tree (<build>/generated/Sprites). It is read on the first lookup.
@@ -31,6 +32,7 @@ struct Sprite {
   int x = 0, y = 0, width = 0, height = 0;  // pixels on the sheet, from its top-left corner
   Vector2 pivot{0.5f, 0.5f};                // 0..1 from the lower-left corner
   float pixelsPerUnit = 100;
+  float density = 1;  // sheet pixels per pixel of the picture as drawn (painted smaller when below 1)
   float border[4] = {0, 0, 0, 0};           // left, bottom, right, top, in pixels
   std::map<std::string, Vector2, std::less<>> anchors;  // world units from the pivot
 
