@@ -324,7 +324,8 @@ TEST_F(FaultyRecipe, AGoodRecipePaintsItsStates) {
 }
 
 // A look painted at a lower density covers the same ground in the world with fewer pixels: its
-// size in units, its pivot and its anchors stay; a nine-slice border shrinks with the picture.
+// box as drawn, its ppu, pivot and anchors are those it has at full density (so play, which goes
+// by them, cannot tell), and a nine-slice border keeps its drawn px.
 TEST_F(FaultyRecipe, ADensityPaintsFewerPixelsOverTheSameGround) {
   Write(R"({"painter": "fish", "sheet": "F", "looks": [{"name": "Fish/A"}, {"name": "Fish/B", "density": 0.5},
       {"name": "Fish/C", "sheet": "G", "density": 0.8}]})");
@@ -335,24 +336,22 @@ TEST_F(FaultyRecipe, ADensityPaintsFewerPixelsOverTheSameGround) {
   ASSERT_EQ(run.status, 0) << run.output;
   const json sprites = ReadJson(dir_ / "out" / "atlas.json")["sprites"];
   const json& a = sprites["Fish/A"];
+  EXPECT_FALSE(a.contains("drawn")) << "a look at full density says nothing more";
   for (const auto& [name, density] : std::vector<std::pair<std::string, double>>{{"Fish/B", 0.5}, {"Fish/C", 0.8}}) {
     const json& b = sprites[name];
-    EXPECT_DOUBLE_EQ(b["ppu"].get<double>(), 100 * density) << name;
-    EXPECT_DOUBLE_EQ(b["density"].get<double>(), density) << name;
-    EXPECT_NEAR(b["w"].get<double>(), a["w"].get<double>() * density, 2) << name;
-    EXPECT_NEAR(b["w"].get<double>() / b["ppu"].get<double>(), a["w"].get<double>() / 100, 0.03) << name;
-    EXPECT_NEAR(b["h"].get<double>() / b["ppu"].get<double>(), a["h"].get<double>() / 100, 0.03) << name;
-    for (int i = 0; i < 2; ++i) {
-      EXPECT_NEAR(b["pivot"][i].get<double>(), a["pivot"][i].get<double>(), 0.03) << name;
-      EXPECT_NEAR(b["anchors"]["mouth"][i].get<double>(), a["anchors"]["mouth"][i].get<double>(), 0.02) << name;
-    }
+    EXPECT_EQ(b["drawn"], json::array({a["w"], a["h"]})) << name;
+    EXPECT_NEAR(b["w"].get<double>(), a["w"].get<double>() * density, 1) << name;
+    EXPECT_NEAR(b["h"].get<double>(), a["h"].get<double>() * density, 1) << name;
+    EXPECT_EQ(b["ppu"], a["ppu"]) << name;
+    EXPECT_EQ(b["pivot"], a["pivot"]) << name;
+    EXPECT_EQ(b["anchors"], a["anchors"]) << name;
   }
-  EXPECT_FALSE(a.contains("density")) << "a look at full density says nothing";
   EXPECT_EQ(sprites["Fish/C"]["sheet"], "G.png");
   const json& panel = sprites["UI/P"];
   EXPECT_EQ(panel["w"], 100);
   EXPECT_EQ(panel["h"], 50);
-  EXPECT_EQ(panel["border"], json::array({20, 20, 20, 20}));
+  EXPECT_EQ(panel["drawn"], json::array({200, 100}));
+  EXPECT_EQ(panel["border"], json::array({40, 40, 40, 40}));
   EXPECT_EQ(PngSize(dir_ / "out" / "G.png").first > 0, true);
 }
 

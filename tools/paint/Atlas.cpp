@@ -146,9 +146,9 @@ json AtlasJson(const std::vector<Sprite>& sprites) {
   for (const Sprite& s : sprites) {
     json e = {{"sheet", s.file}, {"x", s.x}, {"y", s.y}, {"w", s.w}, {"h", s.h},
               {"pivot", {std::round(s.pivotX * 1e4) / 1e4, std::round(s.pivotY * 1e4) / 1e4}}, {"ppu", s.ppu}};
-    // A sprite painted below its drawing's density says by how much, so a picture that takes
-    // the sprite's own size (pixel-perfect UI) can still show it at the size it was drawn.
-    if (s.density < 0.9999) e["density"] = std::round(s.density * 1e4) / 1e4;
+    // A sprite painted into fewer px than its drawing has gives the drawing's size: that, with
+    // ppu, is its size in the world and the size of a pixel-perfect picture of it.
+    if (s.drawnW != s.w || s.drawnH != s.h) e["drawn"] = {s.drawnW, s.drawnH};
     if (s.hasBorder) e["border"] = {s.border[0], s.border[1], s.border[2], s.border[3]};
     if (!s.anchors.empty()) {
       json a = json::object();

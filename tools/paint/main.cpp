@@ -118,36 +118,32 @@ LookResult PaintLook(const LookDef& look) {
     for (Frame& f : frames) cairo_surface_destroy(f.rec);
     throw RecipeError(look.where + ": paints nothing");
   }
-  // The box on the sheet: the drawing's box at the look's density. A fixed canvas keeps its
-  // exact size in whole px (a tile must wrap onto itself), so its scale may differ a hair per axis.
   bool exact = !frames.empty() && frames[0].info.fixedCanvas;
-  const double d = look.density;
-  double sx = d, sy = d;
-  double X0, Y0, X1, Y1;  // sheet px, in the drawing's scaled frame
-  if (exact) {
-    int cw = std::max(1, static_cast<int>(std::lround((x1 - x0) * d)));
-    int ch = std::max(1, static_cast<int>(std::lround((y1 - y0) * d)));
-    sx = cw / (x1 - x0), sy = ch / (y1 - y0);
-    X0 = x0 * sx, Y0 = y0 * sy, X1 = X0 + cw, Y1 = Y0 + ch;
-  } else {
-    X0 = std::floor(x0 * d), Y0 = std::floor(y0 * d), X1 = std::ceil(x1 * d), Y1 = std::ceil(y1 * d);
+  if (!exact) x0 = std::floor(x0), y0 = std::floor(y0), x1 = std::ceil(x1), y1 = std::ceil(y1);
+  // The box in px of the drawing, and on the sheet: at a density below 1 the same box is painted
+  // into fewer px (a hair more or less on one axis, so both are whole), so its place in the
+  // world, its pivot and its anchors are the ones it has at full density.
+  int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+  int sheetW = w, sheetH = h;
+  if (look.density < 1) {
+    sheetW = std::max(1, static_cast<int>(std::lround(w * look.density)));
+    sheetH = std::max(1, static_cast<int>(std::lround(h * look.density)));
   }
-  int w = static_cast<int>(std::lround(X1 - X0)), h = static_cast<int>(std::lround(Y1 - Y0));
-  const double ppu = look.ppu * sx;  // sheet px per world unit
+  const double sx = static_cast<double>(sheetW) / w, sy = static_cast<double>(sheetH) / h;
 
   for (Frame& f : frames) {
     Sprite s;
     s.name = f.name;
     s.sheet = look.sheet;
-    s.ppu = ppu;
-    s.density = sx;
-    s.w = w;
-    s.h = h;
-    s.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    s.ppu = look.ppu;
+    s.w = sheetW;
+    s.h = sheetH;
+    s.drawnW = w;
+    s.drawnH = h;
+    s.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sheetW, sheetH);
     cairo_t* cr = cairo_create(s.image);
-    cairo_translate(cr, -X0, -Y0);
     cairo_scale(cr, sx, sy);
-    cairo_set_source_surface(cr, f.rec, 0, 0);
+    cairo_set_source_surface(cr, f.rec, -x0, -y0);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(f.rec);
@@ -155,18 +151,15 @@ LookResult PaintLook(const LookDef& look) {
       s.pivotX = look.pivot[0];
       s.pivotY = look.pivot[1];
     } else {
-      s.pivotX = (0 - X0) / w;
-      s.pivotY = (Y1 - 0) / h;
+      s.pivotX = (0 - x0) / w;
+      s.pivotY = (y1 - 0) / h;
     }
-    // The pivot in drawing coordinates; anchors are measured from it in world units.
-    double px = (X0 + s.pivotX * w) / sx, py = (Y1 - s.pivotY * h) / sy;
+    double px = x0 + s.pivotX * w, py = y1 - s.pivotY * h;  // the pivot in drawing coordinates
     for (const auto& a : f.info.anchors)
       s.anchors.push_back({a.name, {(a.at.x - px) / look.ppu, -(a.at.y - py) / look.ppu}});
     s.hasBorder = look.hasBorder;
     s.tilesSideways = f.info.tilesSideways;
-    // Nine-slice insets are drawing px: scale them with the picture.
-    s.border[0] = look.border[0] * sx, s.border[1] = look.border[1] * sy;
-    s.border[2] = look.border[2] * sx, s.border[3] = look.border[3] * sy;
+    std::copy(look.border, look.border + 4, s.border);
     result.sprites.push_back(std::move(s));
   }
   return result;

@@ -11,8 +11,8 @@ MURKWELL_REGISTER_COMPONENT(ColorRect);
 const Sprite* Picture::sprite() const { return spriteName.empty() ? nullptr : SpriteAtlas::Find(spriteName); }
 
 void Picture::MakePixelPerfect() {
-  // The size as drawn: a sprite painted at a lower density keeps the size its picture was made for.
-  if (const Sprite* s = sprite()) SetSize({s->width / s->density, s->height / s->density});
+  // The size as drawn: a sprite painted into fewer pixels keeps the size its picture was made for.
+  if (const Sprite* s = sprite()) SetSize({s->drawnW(), s->drawnH()});
 }
 
 void Picture::AddDraws(DrawList& out, const DrawItem& base) {

@@ -7,7 +7,7 @@
 // from the top (anticlockwise); fillAmount 0.6 shows 60 %.
 //
 // MakePixelPerfect gives the widget the sprite's own size in pixels (one UI unit per pixel; for a
-// sprite painted at a lower density, the pixels it was drawn with). An
+// sprite painted into fewer pixels, the pixels it was drawn with). An
 // unknown or empty sprite name draws nothing (an unknown one is logged once).
 
 #include <cstdint>
