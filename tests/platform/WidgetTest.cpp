@@ -126,6 +126,7 @@ TEST_F(WidgetTest, PictureCoversItsRectWhateverThePivotsAndMakesItselfPixelPerfe
   hub.spriteName = SpriteAtlas::Add(fish).name;
   hub.MakePixelPerfect();
   EXPECT_EQ(hub.size(), Vector2(100, 50));
+  hub.gameObject().SetActive(false);  // the rest of the test counts the bar's draws alone
   for (bool flip : {false, true}) {
     pic.flipX = flip;
     h.Step();
