@@ -11,9 +11,10 @@
 #   launch `murkwell --seconds 3` (the title)               ms to the first presented frame, peak memory
 #   window `bare_window --no-draw --seconds 3`              the same for a window that only clears
 # Launch is timed from just before the program starts to the return of the first
-# SDL_RenderPresent (libfirst_present.so, preloaded into both launch runs): for the game the first
-# one that drew from its largest sheet (the background: the title's first full picture; the first
-# picture of all, drawn from the UI sheet alone, is shown beside it), for the window its first. Peak memory is
+# SDL_RenderPresent (libfirst_present.so, preloaded into both launch runs): for the game the last
+# present whose frame drew from a sheet no earlier frame drew from (the title's first full
+# picture: every sheet it shows is in; the first picture of all is shown beside it), for the
+# window its first. Peak memory is
 # /usr/bin/time's %M. The table gives the median of the rounds and their range.
 set -euo pipefail
 
@@ -86,7 +87,9 @@ for i in range(1, rounds + 1):
     sheets = re.findall(r"sheet_first_present_ms ([0-9.]+) pixels ([0-9]+)", open(f"{out}/launch{i}.err").read())
     if not sheets:
         sys.exit(f"window-bench: launch{i} drew from no sheet")
-    rows["gl"].append(float(max(sheets, key=lambda m: int(m[1]))[0]))
+    # The title's full picture: the present after which no frame of the run draws a sheet it
+    # had not drawn before (every sheet the title shows is in).
+    rows["gl"].append(max(float(m[0]) for m in sheets))
     rows["gf"].append(err(f"launch{i}", r"first_drawn_present_ms ([0-9.]+)"))
     rows["bl"].append(b["first_present_ms"])
     rows["wl"].append(err(f"window{i}", r"first_present_ms ([0-9.]+)"))

@@ -4,6 +4,11 @@
 // painted sheets a stage-3 frame draws from, and each frame the quads of one recorded stage-3
 // frame (stage3_frame.txt: 68 quads, caught from `murkwell --stage 3` at frame 300 by
 // first_present.c), drawn with SDL_RenderGeometry one sheet run at a time, as the game does.
+// The recording names its sprites, so the sheet and the rectangle of each come from the atlas
+// (atlas.json beside the sheets) of whatever paint is current:
+//   sprite <name> <x0 y0 x1 y1: screen px> <u0 v0 u1 v1: fractions of the sprite from its top-left>
+//   white <w> <h> <x0 y0 x1 y1> <u0 v0 u1 v1>     a text line of the game, stood in for by a white texture
+// Sheets are decoded with libpng straight into the buffer that is uploaded, as the game reads them.
 // The loop sleeps out the rest of a 60th of a second like the game's.
 //
 // Prints one JSON line: frame, draw and present p50/p99 in ms (frame = draw + present, the
@@ -16,7 +21,9 @@
 // --sprites N draws the recorded quads over and over until N are drawn (default: the 68 of the
 // recording); --no-draw only clears and presents the window, with no sheet loaded.
 #include <SDL2/SDL.h>
-#include <cairo.h>
+#include <png.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -43,8 +50,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Quad {
+  std::string sheet;  // sheet file, or "" for a white stand-in of textureWidth x textureHeight
   int textureWidth = 0, textureHeight = 0;
-  float x0, y0, x1, y1, u0, v0, u1, v1;
+  float x0, y0, x1, y1, u0, v0, u1, v1;  // u, v: 0..1 across the texture
+  std::string key() const { return sheet.empty() ? std::to_string(textureWidth) + "x" + std::to_string(textureHeight) : sheet; }
+};
+
+struct AtlasEntry {
+  std::string sheet;
+  int x = 0, y = 0, w = 0, h = 0;
 };
 
 double NowRealNs() {
@@ -60,34 +74,62 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-// The sheets by their size in the recording; the small textures are the game's text lines,
-// stood in for by plain white ones of the same size.
-std::string SheetFor(int w, int h) {
-  if (w == 4095 && h == 2321) return "Fish_2.png";
-  if (w == 4095 && h == 4090) return "Fish.png";
-  if (w == 4008 && h == 3296) return "Backgrounds.png";
-  if (w == 2042 && h == 618) return "UI.png";
-  return "";
-}
-
-SDL_Texture* LoadSheet(SDL_Renderer* r, const std::string& path, SDL_BlendMode blend) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "bare_window: %s: %s\n", path.c_str(), cairo_status_to_string(cairo_surface_status(s)));
-    cairo_surface_destroy(s);
+SDL_Texture* LoadSheet(SDL_Renderer* r, const std::string& path, SDL_BlendMode blend, bool premultiplied) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    std::fprintf(stderr, "bare_window: %s: %s\n", path.c_str(), image.message);
     return nullptr;
   }
-  cairo_surface_flush(s);
-  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  image.format = PNG_FORMAT_BGRA;
+  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
+    std::fprintf(stderr, "bare_window: %s: %s\n", path.c_str(), image.message);
+    png_image_free(&image);
+    return nullptr;
+  }
+  if (premultiplied)
+    for (std::uint32_t& p : px) {
+      std::uint32_t a = p >> 24;
+      if (a == 255) continue;
+      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      p = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+    }
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (t) {
-    SDL_UpdateTexture(t, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
     SDL_SetTextureBlendMode(t, blend);
   } else {
     std::fprintf(stderr, "bare_window: %s: %s\n", path.c_str(), SDL_GetError());
   }
-  cairo_surface_destroy(s);
   return t;
+}
+
+bool ReadAtlas(const std::string& path, std::map<std::string, AtlasEntry>& atlas) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "bare_window: %s cannot be read (paint the sprites first)\n", path.c_str());
+    return false;
+  }
+  try {
+    nlohmann::json j = nlohmann::json::parse(in);
+    for (auto& [name, e] : j.at("sprites").items())
+      atlas[name] = {e.at("sheet").get<std::string>(), e.at("x").get<int>(), e.at("y").get<int>(),
+                     e.at("w").get<int>(), e.at("h").get<int>()};
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bare_window: %s: %s\n", path.c_str(), e.what());
+    return false;
+  }
+  return true;
+}
+
+int PngSide(const std::string& path, bool height) {
+  unsigned char b[24] = {};
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(b), 24);
+  int at = height ? 20 : 16;
+  return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
 }
 
 SDL_Texture* WhiteTexture(SDL_Renderer* r, int w, int h, SDL_BlendMode blend) {
@@ -99,7 +141,10 @@ SDL_Texture* WhiteTexture(SDL_Renderer* r, int w, int h, SDL_BlendMode blend) {
   return t;
 }
 
-bool ReadFrame(const std::string& path, std::vector<Quad>& quads) {
+bool ReadFrame(const std::string& path, const std::string& sheets, std::vector<Quad>& quads) {
+  std::map<std::string, AtlasEntry> atlas;
+  if (!ReadAtlas(sheets + "/atlas.json", atlas)) return false;
+  std::map<std::string, std::pair<int, int>> sheetSize;
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "bare_window: %s cannot be read\n", path.c_str());
@@ -111,9 +156,34 @@ bool ReadFrame(const std::string& path, std::vector<Quad>& quads) {
     ++n;
     if (line.empty()) continue;
     std::istringstream s(line);
+    std::string kind, name;
     Quad q;
-    if (!(s >> q.textureWidth >> q.textureHeight >> q.x0 >> q.y0 >> q.x1 >> q.y1 >> q.u0 >> q.v0 >> q.u1 >> q.v1)) {
-      std::fprintf(stderr, "bare_window: %s line %d: expected 2 integers and 8 numbers\n", path.c_str(), n);
+    bool ok = false;
+    if ((s >> kind) && kind == "white") {
+      ok = static_cast<bool>(s >> q.textureWidth >> q.textureHeight >> q.x0 >> q.y0 >> q.x1 >> q.y1 >> q.u0 >> q.v0 >> q.u1 >> q.v1);
+    } else if (kind == "sprite" && (s >> name >> q.x0 >> q.y0 >> q.x1 >> q.y1 >> q.u0 >> q.v0 >> q.u1 >> q.v1)) {
+      auto it = atlas.find(name);
+      if (it == atlas.end()) {
+        std::fprintf(stderr, "bare_window: %s line %d: no sprite \"%s\" in the atlas\n", path.c_str(), n, name.c_str());
+        return false;
+      }
+      const AtlasEntry& e = it->second;
+      q.sheet = e.sheet;
+      auto size = sheetSize.find(e.sheet);
+      if (size == sheetSize.end())
+        size = sheetSize.emplace(e.sheet, std::make_pair(PngSide(sheets + "/" + e.sheet, false),
+                                                         PngSide(sheets + "/" + e.sheet, true))).first;
+      q.textureWidth = size->second.first;
+      q.textureHeight = size->second.second;
+      // Fractions of the sprite to fractions of its sheet.
+      float tw = static_cast<float>(q.textureWidth), th = static_cast<float>(q.textureHeight);
+      q.u0 = (e.x + q.u0 * e.w) / tw, q.u1 = (e.x + q.u1 * e.w) / tw;
+      q.v0 = (e.y + q.v0 * e.h) / th, q.v1 = (e.y + q.v1 * e.h) / th;
+      ok = q.textureWidth > 0 && q.textureHeight > 0;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "bare_window: %s line %d: expected \"sprite NAME\" or \"white W H\" and 8 numbers\n",
+                   path.c_str(), n);
       return false;
     }
     quads.push_back(q);
@@ -155,7 +225,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Quad> recorded;
-  if (draw && !ReadFrame(frameFile, recorded)) return 1;
+  if (draw && !ReadFrame(frameFile, sheets, recorded)) return 1;
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -189,17 +259,15 @@ int main(int argc, char** argv) {
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
   // The sheets are read before the first frame, as the game's loading does before its first.
-  std::map<std::pair<int, int>, SDL_Texture*> textures;
+  std::map<std::string, SDL_Texture*> textures;
   std::vector<Quad> quads;
   if (draw) {
     for (const Quad& q : recorded) {
-      auto key = std::make_pair(q.textureWidth, q.textureHeight);
-      if (textures.count(key)) continue;
-      std::string sheet = SheetFor(q.textureWidth, q.textureHeight);
-      SDL_Texture* t = sheet.empty() ? WhiteTexture(r, q.textureWidth, q.textureHeight, blend)
-                                     : LoadSheet(r, sheets + "/" + sheet, blend);
+      if (textures.count(q.key())) continue;
+      SDL_Texture* t = q.sheet.empty() ? WhiteTexture(r, q.textureWidth, q.textureHeight, blend)
+                                       : LoadSheet(r, sheets + "/" + q.sheet, blend, premultiplied);
       if (!t) return 1;
-      textures[key] = t;
+      textures[q.key()] = t;
     }
     std::size_t n = sprites >= 0 ? static_cast<std::size_t>(sprites) : recorded.size();
     for (std::size_t i = 0; i < n; ++i) quads.push_back(recorded[i % recorded.size()]);
@@ -224,8 +292,8 @@ int main(int argc, char** argv) {
       std::size_t j = i;
       verts.clear();
       indices.clear();
-      auto key = std::make_pair(quads[i].textureWidth, quads[i].textureHeight);
-      for (; j < quads.size() && std::make_pair(quads[j].textureWidth, quads[j].textureHeight) == key; ++j) {
+      std::string key = quads[i].key();
+      for (; j < quads.size() && quads[j].key() == key; ++j) {
         const Quad& q = quads[j];
         int b = static_cast<int>(verts.size());
         SDL_Color c{255, 255, 255, 255};

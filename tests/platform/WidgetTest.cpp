@@ -115,6 +115,18 @@ TEST_F(WidgetTest, PictureCoversItsRectWhateverThePivotsAndMakesItselfPixelPerfe
   pic.pivot = {0, 1};  // hangs right and down from the object
   pic.MakePixelPerfect();
   EXPECT_EQ(pic.size(), Vector2(200, 20));
+  // A fish painted into 0.8 of the pixels it was drawn with still shows at its drawn size.
+  Sprite fish;
+  fish.name = "Test/WidgetFish";
+  fish.width = 80;
+  fish.height = 40;
+  fish.drawnWidth = 100;
+  fish.drawnHeight = 50;
+  auto& hub = Make<Picture>("Fish", nullptr, {0, 0, 0});
+  hub.spriteName = SpriteAtlas::Add(fish).name;
+  hub.MakePixelPerfect();
+  EXPECT_EQ(hub.size(), Vector2(100, 50));
+  hub.gameObject().SetActive(false);  // the rest of the test counts the bar's draws alone
   for (bool flip : {false, true}) {
     pic.flipX = flip;
     h.Step();

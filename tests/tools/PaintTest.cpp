@@ -294,6 +294,8 @@ TEST_F(FaultyRecipe, StopsWithFileAndPlaceAndKeepsTheOldOutput) {
       {R"({"painter": "fish", "sheet": "F", "looks": [{"name": "Fish/A"}, {"name": "Fish/A"}]})",
        {"fish/bad.json", "already exists"}},
       {R"({"painter": "fish", "looks": [ {"name": )", {"fish/bad.json", "not valid JSON"}},
+      {R"({"painter": "fish", "sheet": "F", "density": 0, "looks": [{"name": "Fish/A"}]})", {"fish/bad.json", "Fish/A", "density"}},
+      {R"({"painter": "fish", "sheet": "F", "looks": [{"name": "Fish/A", "density": 1.5}]})", {"fish/bad.json", "Fish/A", "density"}},
   };
   for (const auto& c : cases) {
     Write(c.recipe);
@@ -319,6 +321,38 @@ TEST_F(FaultyRecipe, AGoodRecipePaintsItsStates) {
   EXPECT_EQ(PngSize(dir_ / "out" / "F.png").first > 0, true);
   // An eating frame opens the mouth, so it is not the same picture as a swimming one.
   EXPECT_NE(atlas["sprites"]["Fish/A/Eat_01_0"]["anchors"]["mouth"], atlas["sprites"]["Fish/A/Move_01_0"]["anchors"]["mouth"]);
+}
+
+// A look painted at a lower density covers the same ground in the world with fewer pixels: its
+// box as drawn, its ppu, pivot and anchors are those it has at full density (so play, which goes
+// by them, cannot tell), and a nine-slice border keeps its drawn px.
+TEST_F(FaultyRecipe, ADensityPaintsFewerPixelsOverTheSameGround) {
+  Write(R"({"painter": "fish", "sheet": "F", "looks": [{"name": "Fish/A"}, {"name": "Fish/B", "density": 0.5},
+      {"name": "Fish/C", "sheet": "G", "density": 0.8}]})");
+  std::ofstream(dir_ / "recipes" / "fish" / "panel.json") << R"({"painter": "shapes", "sheet": "G", "ppu": 1, "density": 0.5,
+      "looks": [{"name": "UI/P", "border": [40, 40, 40, 40], "params": {"canvas": [0, 0, 200, 100],
+                 "shapes": [{"rect": [0, 0, 200, 100], "fill": "#ffffff"}]}}]})";
+  PaintRun run = Paint("-q --recipes \"" + (dir_ / "recipes").string() + "\" --out \"" + (dir_ / "out").string() + "\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const json sprites = ReadJson(dir_ / "out" / "atlas.json")["sprites"];
+  const json& a = sprites["Fish/A"];
+  EXPECT_FALSE(a.contains("drawn")) << "a look at full density says nothing more";
+  for (const auto& [name, density] : std::vector<std::pair<std::string, double>>{{"Fish/B", 0.5}, {"Fish/C", 0.8}}) {
+    const json& b = sprites[name];
+    EXPECT_EQ(b["drawn"], json::array({a["w"], a["h"]})) << name;
+    EXPECT_NEAR(b["w"].get<double>(), a["w"].get<double>() * density, 1) << name;
+    EXPECT_NEAR(b["h"].get<double>(), a["h"].get<double>() * density, 1) << name;
+    EXPECT_EQ(b["ppu"], a["ppu"]) << name;
+    EXPECT_EQ(b["pivot"], a["pivot"]) << name;
+    EXPECT_EQ(b["anchors"], a["anchors"]) << name;
+  }
+  EXPECT_EQ(sprites["Fish/C"]["sheet"], "G.png");
+  const json& panel = sprites["UI/P"];
+  EXPECT_EQ(panel["w"], 100);
+  EXPECT_EQ(panel["h"], 50);
+  EXPECT_EQ(panel["drawn"], json::array({200, 100}));
+  EXPECT_EQ(panel["border"], json::array({40, 40, 40, 40}));
+  EXPECT_EQ(PngSize(dir_ / "out" / "G.png").first > 0, true);
 }
 
 }  // namespace

@@ -13,42 +13,61 @@ using nlohmann::json;
 
 namespace {
 
+// A shelf is a row of columns: the first sprite of a column sets its width, and shorter sprites
+// that fit stack under it until the shelf's height is used, so a tall sprite does not leave the
+// rest of its row empty below the shorter ones beside it.
+struct Column {
+  int x, w, used;
+};
 struct Shelf {
   int y, h, x;
+  std::vector<Column> columns;
 };
 
 // Shelf packing of the given sprites at a fixed width. Returns the height used, or -1 when a
-// sprite does not fit at this width. Sprites beyond maxHeight are left in `rest`.
+// sprite does not fit at this width; `usedWidth` is the width the sprites reach. Sprites beyond
+// maxHeight are left in `rest`.
 int ShelfPack(std::vector<Sprite>& all, const std::vector<size_t>& order, int width, int maxHeight,
-              std::vector<size_t>& placed, std::vector<size_t>& rest, bool commit) {
+              std::vector<size_t>& placed, std::vector<size_t>& rest, bool commit, int& usedWidth) {
   std::vector<Shelf> shelves;
   int used = 0;
+  usedWidth = 0;
   placed.clear();
   rest.clear();
   for (size_t idx : order) {
     const Sprite& s = all[idx];
     int w = s.w + kPadding, h = s.h + kPadding;
     if (w > width) return -1;
-    Shelf* target = nullptr;
-    for (Shelf& sh : shelves)
-      if (sh.x + w <= width && h <= sh.h) {
-        target = &sh;
-        break;
+    int atX = -1, atY = 0;
+    for (Shelf& sh : shelves) {
+      if (h > sh.h) continue;
+      for (Column& c : sh.columns)
+        if (w <= c.w && c.used + h <= sh.h) {
+          atX = c.x, atY = sh.y + c.used;
+          c.used += h;
+          break;
+        }
+      if (atX < 0 && sh.x + w <= width) {
+        sh.columns.push_back({sh.x, w, h});
+        atX = sh.x, atY = sh.y;
+        sh.x += w;
       }
-    if (!target) {
+      if (atX >= 0) break;
+    }
+    if (atX < 0) {
       if (used + h > maxHeight) {
         rest.push_back(idx);
         continue;
       }
-      shelves.push_back({used, h, 0});
+      shelves.push_back({used, h, w, {{0, w, h}}});
+      atX = 0, atY = used;
       used += h;
-      target = &shelves.back();
     }
+    usedWidth = std::max(usedWidth, atX + w);
     if (commit) {
-      all[idx].x = target->x;
-      all[idx].y = target->y;
+      all[idx].x = atX;
+      all[idx].y = atY;
     }
-    target->x += w;
     placed.push_back(idx);
   }
   return used;
@@ -85,18 +104,26 @@ std::vector<Page> Pack(std::vector<Sprite>& sprites) {
     while (!todo.empty()) {
       long area = 0;
       for (size_t i : todo) area += static_cast<long>(sprites[i].w + kPadding) * (sprites[i].h + kPadding);
-      // The narrowest width whose layout is not taller than wide, or the widest there is.
+      // The width whose layout takes the least area (the narrower one on a tie); when no width
+      // holds them all, the widest there is, and the rest go on the next page.
+      int widest = 0;
+      for (size_t i : todo) widest = std::max(widest, sprites[i].w + kPadding);
       int chosen = kMaxSheetSide;
+      long best = -1;
       std::vector<size_t> placed, rest;
-      for (int width : {256, 512, 1024, 2048, 4096}) {
-        if (static_cast<long>(width) * width < area) continue;
-        int h = ShelfPack(sprites, todo, width, kMaxSheetSide, placed, rest, false);
-        if (h >= 0 && rest.empty() && h <= width) {
+      for (int width = std::min(kMaxSheetSide, (widest + 63) / 64 * 64); width <= kMaxSheetSide; width += 64) {
+        if (static_cast<long>(width) * kMaxSheetSide < area) continue;
+        int usedW = 0;
+        int h = ShelfPack(sprites, todo, width, kMaxSheetSide, placed, rest, false, usedW);
+        if (h < 0 || !rest.empty()) continue;
+        long cost = static_cast<long>(usedW) * h;
+        if (best < 0 || cost < best) {
+          best = cost;
           chosen = width;
-          break;
         }
       }
-      int h = ShelfPack(sprites, todo, chosen, kMaxSheetSide, placed, rest, true);
+      int usedW = 0;
+      int h = ShelfPack(sprites, todo, chosen, kMaxSheetSide, placed, rest, true, usedW);
       Page page;
       page.file = sheet + (pageNo == 1 ? "" : "_" + std::to_string(pageNo)) + ".png";
       page.sprites = placed;
@@ -119,6 +146,9 @@ json AtlasJson(const std::vector<Sprite>& sprites) {
   for (const Sprite& s : sprites) {
     json e = {{"sheet", s.file}, {"x", s.x}, {"y", s.y}, {"w", s.w}, {"h", s.h},
               {"pivot", {std::round(s.pivotX * 1e4) / 1e4, std::round(s.pivotY * 1e4) / 1e4}}, {"ppu", s.ppu}};
+    // A sprite painted into fewer px than its drawing has gives the drawing's size: that, with
+    // ppu, is its size in the world and the size of a pixel-perfect picture of it.
+    if (s.drawnW != s.w || s.drawnH != s.h) e["drawn"] = {s.drawnW, s.drawnH};
     if (s.hasBorder) e["border"] = {s.border[0], s.border[1], s.border[2], s.border[3]};
     if (!s.anchors.empty()) {
       json a = json::object();

@@ -17,7 +17,8 @@ namespace murkwell::paint {
 struct Sprite {
   std::string name;
   std::string sheet;  // sheet stem from the recipe; the page file may add "_2", "_3", ...
-  double ppu = 100;
+  double ppu = 100;     // px of the drawing per world unit
+  int drawnW = 0, drawnH = 0;  // the box in px of the drawing; w, h are fewer below full density
   cairo_surface_t* image = nullptr;  // owned
   int w = 0, h = 0;
   double pivotX = 0.5, pivotY = 0.5;  // 0..1 from the bottom-left

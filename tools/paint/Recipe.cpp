@@ -338,7 +338,7 @@ std::vector<LookDef> LoadRecipes(const fs::path& root) {
     std::string file = fs::relative(f, root).generic_string();
     json j = ReadJson(f, root);
     if (!j.is_object()) throw RecipeError(file + ": expected an object");
-    CheckKeys(j, {"painter", "sheet", "ppu", "base", "states", "defs", "looks", "note"}, file);
+    CheckKeys(j, {"painter", "sheet", "ppu", "density", "base", "states", "defs", "looks", "note"}, file);
     if (!j.contains("looks") || !j["looks"].is_array() || j["looks"].empty())
       throw RecipeError(file + ": looks: expected a non-empty list");
     std::string painter = j.value("painter", "");
@@ -352,7 +352,7 @@ std::vector<LookDef> LoadRecipes(const fs::path& root) {
       std::string at = file + ", looks[" + std::to_string(i) + "]";
       if (!lj.is_object() || !lj.contains("name") || !lj["name"].is_string())
         throw RecipeError(at + ": expected an object with a \"name\"");
-      CheckKeys(lj, {"name", "params", "states", "sheet", "ppu", "pivot", "border", "margin", "note"}, at);
+      CheckKeys(lj, {"name", "params", "states", "sheet", "ppu", "density", "pivot", "border", "margin", "note"}, at);
       LookDef look;
       look.name = lj["name"].get<std::string>();
       look.where = file + ", look \"" + look.name + "\"";
@@ -364,6 +364,10 @@ std::vector<LookDef> LoadRecipes(const fs::path& root) {
       if (look.sheet.empty()) throw RecipeError(look.where + ": sheet: missing (set it on the file or the look)");
       look.ppu = lj.value("ppu", j.value("ppu", 100.0));
       if (look.ppu <= 0) throw RecipeError(look.where + ": ppu: must be positive");
+      const json& density = lj.contains("density") ? lj["density"] : j.contains("density") ? j["density"] : json(1.0);
+      if (!density.is_number() || density.get<double>() <= 0 || density.get<double>() > 1)
+        throw RecipeError(look.where + ": density: expected a number above 0 and at most 1");
+      look.density = density.get<double>();
       look.params = j.value("base", json::object());
       if (lj.contains("params")) MergeInto(look.params, lj["params"]);
       look.defs = defs;

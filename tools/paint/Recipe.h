@@ -49,7 +49,10 @@ struct LookDef {
   std::string name;     // sprite path, e.g. "Fish/Herring/Small"
   std::string sheet;    // sheet file stem
   std::string painter;  // "fish", "shapes" or "backdrop"
-  double ppu = 100;     // pixels per world unit (UI looks use 1)
+  double ppu = 100;     // drawing px per world unit (UI looks use 1)
+  // Sheet px painted per drawing px: below 1 the look is painted smaller than it is drawn (the
+  // density it is shown at on screen) and its ppu in the atlas shrinks with it.
+  double density = 1;
   json params = json::object();
   json defs = json::object();  // reusable shapes visible to this look
   std::vector<StateDef> states;  // empty: one still sprite named after the look

@@ -120,17 +120,29 @@ LookResult PaintLook(const LookDef& look) {
   }
   bool exact = !frames.empty() && frames[0].info.fixedCanvas;
   if (!exact) x0 = std::floor(x0), y0 = std::floor(y0), x1 = std::ceil(x1), y1 = std::ceil(y1);
+  // The box in px of the drawing, and on the sheet: at a density below 1 the same box is painted
+  // into fewer px (a hair more or less on one axis, so both are whole), so its place in the
+  // world, its pivot and its anchors are the ones it has at full density.
   int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
+  int sheetW = w, sheetH = h;
+  if (look.density < 1) {
+    sheetW = std::max(1, static_cast<int>(std::lround(w * look.density)));
+    sheetH = std::max(1, static_cast<int>(std::lround(h * look.density)));
+  }
+  const double sx = static_cast<double>(sheetW) / w, sy = static_cast<double>(sheetH) / h;
 
   for (Frame& f : frames) {
     Sprite s;
     s.name = f.name;
     s.sheet = look.sheet;
     s.ppu = look.ppu;
-    s.w = w;
-    s.h = h;
-    s.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    s.w = sheetW;
+    s.h = sheetH;
+    s.drawnW = w;
+    s.drawnH = h;
+    s.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sheetW, sheetH);
     cairo_t* cr = cairo_create(s.image);
+    cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, f.rec, -x0, -y0);
     cairo_paint(cr);
     cairo_destroy(cr);

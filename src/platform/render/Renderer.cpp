@@ -60,8 +60,8 @@ std::vector<Piece> SpritePieces(const DrawItem& item, Rect& whole) {
     float bl = s.border[0] / ppu, bb = s.border[1] / ppu, br = s.border[2] / ppu, bt = s.border[3] / ppu;
     float xs[4] = {whole.xMin(), whole.xMin() + bl, whole.xMax() - br, whole.xMax()};
     float ys[4] = {whole.yMin(), whole.yMin() + bb, whole.yMax() - bt, whole.yMax()};
-    float fx[4] = {0, s.border[0] / s.width, 1 - s.border[2] / s.width, 1};
-    float fy[4] = {0, s.border[1] / s.height, 1 - s.border[3] / s.height, 1};
+    float fx[4] = {0, s.border[0] / s.drawnW(), 1 - s.border[2] / s.drawnW(), 1};
+    float fy[4] = {0, s.border[1] / s.drawnH(), 1 - s.border[3] / s.drawnH(), 1};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i)
         if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])

@@ -63,6 +63,14 @@ Sprite ReadSprite(const std::string& name, const json& e, const std::filesystem:
   if (s.width <= 0 || s.height <= 0) throw std::runtime_error("'w' and 'h' should be above 0");
   s.pixelsPerUnit = e.contains("ppu") ? static_cast<float>(number("ppu")) : defaultPpu;
   if (s.pixelsPerUnit <= 0) throw std::runtime_error("'ppu' should be above 0");
+  if (e.contains("drawn")) {
+    const json& d = e["drawn"];
+    if (!d.is_array() || d.size() != 2 || !d[0].is_number_integer() || !d[1].is_number_integer() ||
+        d[0].get<int>() <= 0 || d[1].get<int>() <= 0)
+      throw std::runtime_error("'drawn' should be [w, h] in whole pixels above 0");
+    s.drawnWidth = d[0].get<int>();
+    s.drawnHeight = d[1].get<int>();
+  }
   if (e.contains("pivot")) {
     const json& p = e["pivot"];
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())

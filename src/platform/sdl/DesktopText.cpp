@@ -1,10 +1,12 @@
 // Text and PNG files on the desktop: fonts found through fontconfig and measured with SDL_ttf
-// (no window needed), PNG files written with Cairo. Installed when the program starts.
+// (no window needed), PNG files written with Cairo and read with libpng. Installed when the program starts.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <png.h>
 
+#include <bit>
 #include <map>
 #include <memory>
 
@@ -95,33 +97,35 @@ TTF_Font* OpenDesktopFont(const FontFace& face) { return OpenInstalledFont(face)
 
 bool ReadPngPixels(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels, int& width, int& height,
                    bool premultiplied, std::string& error) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(cairo_surface_status(surface));
-    cairo_surface_destroy(surface);
+  // libpng writes the rows straight into `pixels` (B, G, R, A bytes: 0xAARRGGBB words on a
+  // little-endian machine), so a sheet is held once while it is read and uploaded.
+  static_assert(std::endian::native == std::endian::little, "pixels are read as BGRA bytes");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) {
+    error = image.message[0] ? image.message : "cannot read the PNG";
+    png_image_free(&image);
     return false;
   }
-  cairo_surface_flush(surface);
-  width = cairo_image_surface_get_width(surface);
-  height = cairo_image_surface_get_height(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  cairo_format_t format = cairo_image_surface_get_format(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
+  image.format = PNG_FORMAT_BGRA;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  pixels.clear();
+  pixels.shrink_to_fit();
   pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t p = row[x];
-      if (format == CAIRO_FORMAT_RGB24) p |= 0xff000000u;
-      std::uint32_t a = p >> 24;
-      if (!premultiplied && a > 0 && a < 255) {
-        auto div = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        p = (a << 24) | (div((p >> 16) & 0xff) << 16) | (div((p >> 8) & 0xff) << 8) | div(p & 0xff);
-      }
-      pixels[static_cast<std::size_t>(y) * width + x] = p;
-    }
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    error = image.message[0] ? image.message : "cannot decode the PNG";
+    png_image_free(&image);
+    pixels.clear();
+    return false;
   }
-  cairo_surface_destroy(surface);
+  if (premultiplied)
+    for (std::uint32_t& p : pixels) {
+      std::uint32_t a = p >> 24;
+      if (a == 255) continue;
+      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      p = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+    }
   return true;
 }
 

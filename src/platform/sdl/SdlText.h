@@ -1,6 +1,6 @@
 #pragma once
-// Desktop-library internals shared by its files: the open SDL_ttf font of a face, and PNG pixels
-// read with Cairo.
+// Desktop-library internals shared by its files: the open SDL_ttf font of a face, and the pixels of
+// a PNG.
 
 #include <SDL_ttf.h>
 
@@ -17,7 +17,8 @@ namespace murkwell {
 // can't be opened or another backend was installed.
 TTF_Font* OpenDesktopFont(const FontFace& face);
 
-// 0xAARRGGBB pixels of a PNG, premultiplied or straight. False with `error` set.
+// 0xAARRGGBB pixels of a PNG, premultiplied or straight, decoded into `pixels` itself (its old
+// contents are freed first). False with `error` set.
 bool ReadPngPixels(const std::filesystem::path& file, std::vector<std::uint32_t>& pixels, int& width, int& height,
                    bool premultiplied, std::string& error);
 

@@ -11,7 +11,8 @@ MURKWELL_REGISTER_COMPONENT(ColorRect);
 const Sprite* Picture::sprite() const { return spriteName.empty() ? nullptr : SpriteAtlas::Find(spriteName); }
 
 void Picture::MakePixelPerfect() {
-  if (const Sprite* s = sprite()) SetSize({static_cast<float>(s->width), static_cast<float>(s->height)});
+  // The size as drawn: a sprite painted into fewer pixels keeps the size its picture was made for.
+  if (const Sprite* s = sprite()) SetSize({s->drawnW(), s->drawnH()});
 }
 
 void Picture::AddDraws(DrawList& out, const DrawItem& base) {

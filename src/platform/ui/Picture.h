@@ -6,7 +6,8 @@
 // (from the right with fillFromEnd), Vertical from the bottom (from the top), Radial360 clockwise
 // from the top (anticlockwise); fillAmount 0.6 shows 60 %.
 //
-// MakePixelPerfect gives the widget the sprite's own size in pixels (one UI unit per pixel). An
+// MakePixelPerfect gives the widget the sprite's own size in pixels (one UI unit per pixel; for a
+// sprite painted into fewer pixels, the pixels it was drawn with). An
 // unknown or empty sprite name draws nothing (an unknown one is logged once).
 
 #include <cstdint>
