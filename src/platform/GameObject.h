@@ -101,6 +101,12 @@ class GameObject final : public Object {
   // two objects share a value other than 0 (an object that never had a component added).
   std::uint64_t componentsVersion() const { return componentsVersion_; }
 
+  // Changes whenever anything changes that can alter what a walk over the scenes' objects finds
+  // (Engine::FindObjectsOfType): an object joining or leaving a scene or a parent, a new sibling
+  // order, an object marked for destruction, activeInHierarchy turning, a component added,
+  // marked for destruction or removed, a scene made or unloaded. One count for every engine.
+  static std::uint64_t graphVersion() { return graphSerial_; }
+
   // --- finding across the loaded scenes (active objects only) ------------------------
   static GameObject* Find(std::string_view name);
   static GameObject* FindWithTag(std::string_view tag);
@@ -133,7 +139,12 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // for root objects; children ask their root
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t componentsVersion_ = 0;
-  void ComponentsChanged() { componentsVersion_ = ++componentsSerial_; }
+  void ComponentsChanged() {
+    componentsVersion_ = ++componentsSerial_;
+    GraphChanged();
+  }
+  static void GraphChanged() { ++graphSerial_; }
+  static inline std::uint64_t graphSerial_ = 1;
   static inline std::uint64_t componentsSerial_ = 0;
   std::uint64_t tagVersion_ = 0;
   static inline std::uint64_t tagSerial_ = 0;
