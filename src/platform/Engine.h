@@ -251,7 +251,7 @@ class Engine {
     Walk(includeInactive, [&out](GameObject& go) {
       for (auto& c : go.components_)
         if (!c->destroying_)
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(static_cast<void*>(t));
+          if (auto* t = ComponentCast<T>(c.get())) out.push_back(static_cast<void*>(t));
     });
   }
   // The kept list for T, walked again when the graph has changed since it was made. A list is

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Component.h"
@@ -17,6 +20,21 @@ namespace murkwell {
 
 class Scene;
 class Engine;
+
+// dynamic_cast<T*>(component), with whether it succeeds remembered for the component's class: most
+// casts in a lookup fail, and a failing dynamic_cast walks the class tree comparing type names,
+// where this is one table look-up. (Whether the cast succeeds depends on the class alone.)
+template <class T> T* ComponentCast(Component* component) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return component;
+  } else {
+    thread_local std::unordered_map<const std::type_info*, bool> castable;
+    const std::type_info* type = &typeid(*component);
+    auto it = castable.find(type);
+    if (it == castable.end()) it = castable.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
+    return it->second ? dynamic_cast<T*>(component) : nullptr;
+  }
+}
 
 class GameObject final : public Object {
  public:
@@ -66,14 +84,14 @@ class GameObject final : public Object {
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth first; inactive ones only when asked.
@@ -122,7 +140,7 @@ class GameObject final : public Object {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (auto& child : children_)
       if (!child->destroyPending_) child->template CollectInChildren<T>(out, includeInactive);
   }
