@@ -174,4 +174,19 @@ TEST(FindCache, EachEngineKeepsItsOwnAnswers) {
   EXPECT_EQ(outer.engine().FindObjectsOfType<Fin>(), (std::vector<Fin*>{outerFin}));
 }
 
+// The remembered casts answer as dynamic_cast does, the first time a class is met and after.
+TEST(FindCache, ComponentCastAnswersAsDynamicCast) {
+  Harness h;
+  GameObject& go = h.Create("go");
+  std::vector<Component*> components{&go.AddComponent<Fin>(), &go.AddComponent<BigFin>(), &go.transform()};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (Component* c : components) {
+      SCOPED_TRACE(std::string(c->TypeName()) + (pass ? ", remembered" : ", first"));
+      EXPECT_EQ(ComponentCast<Fin>(c), dynamic_cast<Fin*>(c));
+      EXPECT_EQ(ComponentCast<BigFin>(c), dynamic_cast<BigFin*>(c));
+      EXPECT_EQ(ComponentCast<Transform>(c), dynamic_cast<Transform*>(c));
+    }
+  }
+}
+
 }  // namespace
