@@ -56,8 +56,10 @@ Engine::~Engine() {
   for (auto& scene : scenes_) destroyAll(*scene);
   destroyAll(*persistent_);
   FlushDestroys();
+  GameObject::GraphChanged();
   scenes_.clear();
   persistent_.reset();
+  GameObject::GraphChanged();
   routines_.reset();
   modules_.clear();
   ownedModules_.clear();
@@ -254,6 +256,7 @@ void Engine::RefreshActivation(GameObject& go) {
 
 void Engine::Activate(GameObject& go) {
   go.activeInHierarchy_ = true;
+  GameObject::GraphChanged();
   for (std::size_t i = 0; i < go.components_.size(); ++i) {
     if (!go.activeInHierarchy_) return;  // a component's Awake switched the object off
     Component* c = go.components_[i].get();
@@ -273,6 +276,7 @@ void Engine::Activate(GameObject& go) {
 
 void Engine::Deactivate(GameObject& go) {
   go.activeInHierarchy_ = false;
+  GameObject::GraphChanged();
   for (std::size_t i = 0; i < go.components_.size(); ++i) {
     Component* c = go.components_[i].get();
     if (c->enabledCalled_) {
@@ -293,6 +297,7 @@ std::unique_ptr<GameObject> Engine::DetachFromOwner(GameObject& go) {
     if (it->get() == &go) {
       std::unique_ptr<GameObject> owned = std::move(*it);
       list.erase(it);
+      GameObject::GraphChanged();
       return owned;
     }
   }
@@ -306,12 +311,14 @@ GameObject& Engine::Adopt(std::unique_ptr<GameObject> object, Transform* parent,
     go.parent_ = &p;
     go.scene_ = nullptr;
     p.children_.push_back(std::move(object));
+    GameObject::GraphChanged();
     go.transform_->Invalidate();
     if (p.live_) MakeLive(go, nullptr);
   } else {
     Scene& target = scene ? *scene : activeScene();
     go.parent_ = nullptr;
     target.roots_.push_back(std::move(object));
+    GameObject::GraphChanged();
     go.transform_->Invalidate();
     MakeLive(go, &target);
   }
@@ -349,6 +356,7 @@ std::unique_ptr<GameObject> Engine::CloneDetached(const GameObject& original) {
       auto c = cloneTree(*child);
       c->parent_ = dst.get();
       dst->children_.push_back(std::move(c));
+      GameObject::GraphChanged();
     }
     return dst;
   };
@@ -400,6 +408,7 @@ void Engine::Destroy(GameObject& object) {
     for (auto& child : go.children_) mark(*child);
   };
   mark(object);
+  GameObject::GraphChanged();
   pendingDestroy_.emplace_back(&object);
 }
 
@@ -438,12 +447,14 @@ void Engine::FlushDestroys() {
 
 void Engine::DestroyNow(GameObject& object) {
   object.destroyPending_ = true;
+  GameObject::GraphChanged();
   if (object.live_) {
     object.live_ = false;
     RefreshActivation(object);  // OnDisable down the tree
     std::function<void(GameObject&)> finish = [&](GameObject& go) {
       go.destroyPending_ = true;
       go.live_ = false;
+      GameObject::GraphChanged();
       for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
         routines_->StopAll(c);
@@ -476,6 +487,7 @@ void Engine::DestroyComponentNow(Component& c) {
   }
   routines_->CancelCalls(&c);
   Unregister(c);
+  GameObject::GraphChanged();
   std::erase_if(go.components_, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
   go.ComponentsChanged();
 }
@@ -491,18 +503,16 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   if (!owned) return;
   root->scene_ = persistent_.get();
   persistent_->roots_.push_back(std::move(owned));
+  GameObject::GraphChanged();
+}
+
+void Engine::FoundListStale(const char* type) {
+  Log::Error(std::string("FindObjectsOfType: the kept list of ") + type + " no longer matches the scenes");
+  std::abort();
 }
 
 void Engine::ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const {
-  std::function<void(GameObject&)> walk = [&](GameObject& go) {
-    if (go.destroyPending_) return;
-    if (!includeInactive && !go.activeInHierarchy_) return;
-    visit(go);
-    for (std::size_t i = 0; i < go.children_.size(); ++i) walk(*go.children_[i]);
-  };
-  for (auto& scene : scenes_)
-    for (std::size_t i = 0; i < scene->roots_.size(); ++i) walk(*scene->roots_[i]);
-  for (std::size_t i = 0; i < persistent_->roots_.size(); ++i) walk(*persistent_->roots_[i]);
+  Walk(includeInactive, visit);
 }
 
 GameObject* Engine::FindByName(std::string_view name) const {
@@ -513,7 +523,7 @@ GameObject* Engine::FindByName(std::string_view name) const {
     rest = name.substr(slash + 1);
   }
   GameObject* found = nullptr;
-  ForEachObject(false, [&](GameObject& go) {
+  Walk(false, [&](GameObject& go) {
     if (found || go.name_ != head) return;
     if (rest.empty()) {
       found = &go;
@@ -550,6 +560,7 @@ Scene* Engine::GetSceneByName(std::string_view name) const {
 
 Scene& Engine::CreateScene(std::string name) {
   scenes_.push_back(std::make_unique<Scene>(std::move(name), nextSceneHandle_++));
+  GameObject::GraphChanged();
   Scene& scene = *scenes_.back();
   if (!active_) active_ = &scene;
   return scene;
@@ -650,6 +661,7 @@ void Engine::UnloadScene(Scene& scene) {
   if (it == scenes_.end()) return;
   std::unique_ptr<Scene> owned = std::move(*it);
   scenes_.erase(it);
+  GameObject::GraphChanged();
   if (active_ == &scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
 }
 
@@ -675,6 +687,7 @@ void Engine::BuildLoadedScene(const std::string& name, LoadSceneMode mode,
       root->transform_->Invalidate();
       added.push_back(root.get());
       scene.roots_.push_back(std::move(root));
+      GameObject::GraphChanged();
     }
     std::function<void(GameObject&)> mark = [&](GameObject& go) {
       go.live_ = true;

@@ -13,11 +13,16 @@
 //   6. deferred destroys; scene loads progress; modules' EndFrame
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Event.h"
@@ -173,25 +178,31 @@ class Engine {
   void Destroy(GameObject& object, float delaySeconds);
   void DontDestroyOnLoad(GameObject& object);
 
+  // The components of type T on the objects ForEachObject visits, in its order (an object's own
+  // in the order they were added). Answered from a list kept per type that is walked again only
+  // after the scene graph has changed (GameObject::graphVersion), so asking every frame is cheap.
   template <class T> T* FindObjectOfType(bool includeInactive = false) const {
-    T* found = nullptr;
-    ForEachObject(includeInactive, [&](GameObject& go) {
-      if (found) return;
-      found = go.GetComponent<T>();
-    });
-    return found;
+    const std::vector<void*>& found = Found<T>(includeInactive);
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
   }
   template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    const std::vector<void*>& found = Found<T>(includeInactive);
     std::vector<T*> out;
-    ForEachObject(includeInactive, [&](GameObject& go) {
-      for (auto* c : go.GetComponents<T>()) out.push_back(c);
-    });
+    out.reserve(found.size());
+    for (void* p : found) out.push_back(static_cast<T*>(p));
     return out;
   }
   GameObject* FindByName(std::string_view name) const;
   // Every object of the loaded scenes and the persistent scene, depth first, skipping objects
   // already marked for destruction.
   void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
+  // The same walk for a visitor known at compile time (no std::function call per object).
+  template <class F> void Walk(bool includeInactive, F&& visit) const {
+    for (auto& scene : scenes_)
+      for (std::size_t i = 0; i < scene->roots_.size(); ++i) WalkTree(*scene->roots_[i], includeInactive, visit);
+    for (std::size_t i = 0; i < persistent_->roots_.size(); ++i)
+      WalkTree(*persistent_->roots_[i], includeInactive, visit);
+  }
 
  private:
   friend class GameObject;
@@ -229,6 +240,48 @@ class Engine {
   void BuildLoadedScene(const std::string& name, LoadSceneMode mode,
                         const std::shared_ptr<PreparedScene>& prepared);
   std::unique_ptr<GameObject> DetachFromOwner(GameObject& object);
+  template <class F> static void WalkTree(GameObject& go, bool includeInactive, F& visit) {
+    if (go.destroyPending_) return;
+    if (!includeInactive && !go.activeInHierarchy_) return;
+    visit(go);
+    for (std::size_t i = 0; i < go.children_.size(); ++i) WalkTree(*go.children_[i], includeInactive, visit);
+  }
+  // The T components a walk finds (as T*), freshly walked.
+  template <class T> void WalkFor(bool includeInactive, std::vector<void*>& out) const {
+    Walk(includeInactive, [&out](GameObject& go) {
+      for (auto& c : go.components_)
+        if (!c->destroying_)
+          if (auto* t = ComponentCast<T>(c.get())) out.push_back(static_cast<void*>(t));
+    });
+  }
+  // The kept list for T, walked again when the graph has changed since it was made. A list is
+  // only ever read as it was made: every change that could free or hide what it points to moves
+  // the graph version first.
+  template <class T> const std::vector<void*>& Found(bool includeInactive) const {
+    FoundList& list = found_[std::type_index(typeid(T))][includeInactive ? 1 : 0];
+    const std::uint64_t version = GameObject::graphVersion();
+    if (list.version != version) {
+      list.items.clear();
+      WalkFor<T>(includeInactive, list.items);
+      list.version = version;
+    }
+#ifndef NDEBUG
+    else {
+      // Debug builds check every kept answer against a fresh walk: a missed change would be a
+      // dangling pointer in a release build.
+      std::vector<void*> fresh;
+      WalkFor<T>(includeInactive, fresh);
+      if (fresh != list.items) FoundListStale(typeid(T).name());
+    }
+#endif
+    return list.items;
+  }
+  [[noreturn]] static void FoundListStale(const char* type);
+  struct FoundList {
+    std::uint64_t version = 0;  // GameObject::graphVersion() when walked; 0: never
+    std::vector<void*> items;
+  };
+  mutable std::unordered_map<std::type_index, std::array<FoundList, 2>> found_;
 
   FrameTime time_;
   std::unique_ptr<RoutineScheduler> routines_;

@@ -13,8 +13,10 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 
 GameObject::~GameObject() {
   // Children first, then components; nothing here calls back into the game.
+  GraphChanged();
   children_.clear();
   components_.clear();
+  GraphChanged();
 }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
@@ -67,7 +69,7 @@ GameObject* GameObject::Find(std::string_view name) { return Engine::Current().F
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   GameObject* found = nullptr;
-  Engine::Current().ForEachObject(false, [&](GameObject& go) {
+  Engine::Current().Walk(false, [&](GameObject& go) {
     if (!found && go.CompareTag(tag)) found = &go;
   });
   return found;
@@ -75,7 +77,7 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
-  Engine::Current().ForEachObject(false, [&](GameObject& go) {
+  Engine::Current().Walk(false, [&](GameObject& go) {
     if (go.CompareTag(tag)) out.push_back(&go);
   });
   return out;

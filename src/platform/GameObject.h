@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Component.h"
@@ -17,6 +20,21 @@ namespace murkwell {
 
 class Scene;
 class Engine;
+
+// dynamic_cast<T*>(component), with whether it succeeds remembered for the component's class: most
+// casts in a lookup fail, and a failing dynamic_cast walks the class tree comparing type names,
+// where this is one table look-up. (Whether the cast succeeds depends on the class alone.)
+template <class T> T* ComponentCast(Component* component) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return component;
+  } else {
+    thread_local std::unordered_map<const std::type_info*, bool> castable;
+    const std::type_info* type = &typeid(*component);
+    auto it = castable.find(type);
+    if (it == castable.end()) it = castable.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
+    return it->second ? dynamic_cast<T*>(component) : nullptr;
+  }
+}
 
 class GameObject final : public Object {
  public:
@@ -66,14 +84,14 @@ class GameObject final : public Object {
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth first; inactive ones only when asked.
@@ -101,6 +119,12 @@ class GameObject final : public Object {
   // two objects share a value other than 0 (an object that never had a component added).
   std::uint64_t componentsVersion() const { return componentsVersion_; }
 
+  // Changes whenever anything changes that can alter what a walk over the scenes' objects finds
+  // (Engine::FindObjectsOfType): an object joining or leaving a scene or a parent, a new sibling
+  // order, an object marked for destruction, activeInHierarchy turning, a component added,
+  // marked for destruction or removed, a scene made or unloaded. One count for every engine.
+  static std::uint64_t graphVersion() { return graphSerial_; }
+
   // --- finding across the loaded scenes (active objects only) ------------------------
   static GameObject* Find(std::string_view name);
   static GameObject* FindWithTag(std::string_view tag);
@@ -116,7 +140,7 @@ class GameObject final : public Object {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (auto& child : children_)
       if (!child->destroyPending_) child->template CollectInChildren<T>(out, includeInactive);
   }
@@ -133,7 +157,12 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // for root objects; children ask their root
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t componentsVersion_ = 0;
-  void ComponentsChanged() { componentsVersion_ = ++componentsSerial_; }
+  void ComponentsChanged() {
+    componentsVersion_ = ++componentsSerial_;
+    GraphChanged();
+  }
+  static void GraphChanged() { ++graphSerial_; }
+  static inline std::uint64_t graphSerial_ = 1;
   static inline std::uint64_t componentsSerial_ = 0;
   std::uint64_t tagVersion_ = 0;
   static inline std::uint64_t tagSerial_ = 0;
