@@ -7,7 +7,7 @@ set_tests_properties(assets.check PROPERTIES TIMEOUT 120 ENVIRONMENT
 
 add_test(NAME package.install
   COMMAND bash "${CMAKE_SOURCE_DIR}/tests/package/install_test.sh" "${CMAKE_BINARY_DIR}")
-set_tests_properties(package.install PROPERTIES TIMEOUT 300 LABELS package SKIP_RETURN_CODE 77)
+set_tests_properties(package.install PROPERTIES TIMEOUT 300 LABELS package SKIP_RETURN_CODE 77 COST 60)
 
 file(GLOB MURKWELL_RECORDINGS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/recordings/*.jsonl")
 list(FILTER MURKWELL_RECORDINGS EXCLUDE REGEX "\\.trace\\.jsonl$")
@@ -15,5 +15,6 @@ foreach(recording ${MURKWELL_RECORDINGS})
   get_filename_component(name ${recording} NAME_WE)
   add_test(NAME replay.${name}
     COMMAND bash "${CMAKE_SOURCE_DIR}/tests/recordings/replay_test.sh" $<TARGET_FILE:murkwell> "${recording}")
-  set_tests_properties(replay.${name} PROPERTIES TIMEOUT 300 LABELS replay)
+  # The longest tests: they start first.
+  set_tests_properties(replay.${name} PROPERTIES TIMEOUT 300 LABELS replay COST 100)
 endforeach()
