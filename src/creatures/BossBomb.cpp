@@ -19,7 +19,7 @@ MURKWELL_REGISTER_COMPONENT(BossBomb);
 // A boss mine goes off only as a Boom: anything else would stay in the water unspent for ever.
 MURKWELL_REGISTER_AUTHORED_CHECK(BossBomb, [](const AuthoredObject& o, std::size_t) -> std::optional<AuthoredFault> {
   const std::optional<std::size_t> item = o.Find(Item::kTypeName);
-  if (!item) return AuthoredFault{"", "a boss mine needs an Item of type Boom (6) on its object"};
+  if (!item) return AuthoredFault{"", "a boss mine needs an Item of type Boom (6) on its object", std::nullopt};
   const nlohmann::json* type = o.Value(*item, "_itemType");
   if (type && type->is_number_integer() && type->get<int>() == static_cast<int>(ItemType::Boom)) return std::nullopt;
   return AuthoredFault{"_itemType", "a boss mine's Item must be of type Boom (6), not " + (type ? type->dump() : std::string("None (0)")), item};

@@ -48,7 +48,7 @@ void SandboxPowerUpTimer::Grant() {
     default: p.GetLight(); break;
   }
   if (!_shotPrefix.empty()) {
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "_%02d_", _step + 1);
     const std::string file = _shotPrefix + number + step + ".png";
     Invoke([file] { Screenshot::Capture(file); }, _shotDelay);

@@ -44,8 +44,11 @@ std::vector<std::string> Complaints(const LogCapture& log) {
 }
 
 void ExpectSpritesResolve() {
-  for (SpriteRenderer* r : FindObjectsOfType<SpriteRenderer>(true))
-    if (!r->spriteName().empty()) EXPECT_NE(r->sprite(), nullptr) << r->gameObject().name() << ": " << r->spriteName();
+  for (SpriteRenderer* r : FindObjectsOfType<SpriteRenderer>(true)) {
+    if (!r->spriteName().empty()) {
+      EXPECT_NE(r->sprite(), nullptr) << r->gameObject().name() << ": " << r->spriteName();
+    }
+  }
 }
 
 struct Loaded {

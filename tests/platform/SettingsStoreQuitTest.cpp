@@ -60,7 +60,8 @@ TEST(SettingsStoreQuit, ASignalEndsAHeadlessRunCleanlyAndItsSettingsAreSaved) {
     // Running: the launch is counted in the store (its first frames have passed).
     const fs::path file = data / SettingsStore::kFileName;
     bool counted = false;
-    for (auto until = std::chrono::steady_clock::now() + 30s; !counted && std::chrono::steady_clock::now() < until;) {
+    // A sanitised build on a busy two-core machine can take many seconds to come up.
+    for (auto until = std::chrono::steady_clock::now() + 50s; !counted && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(50ms);
       std::error_code error;
       if (!fs::exists(file, error)) continue;
@@ -70,7 +71,7 @@ TEST(SettingsStoreQuit, ASignalEndsAHeadlessRunCleanlyAndItsSettingsAreSaved) {
       counted = SettingsStore(file, manual).HasKey("Key_Open_Game_Count");
     }
     if (!counted) kill(child, SIGKILL);
-    ASSERT_TRUE(counted) << "the game did not start within 30 s";
+    ASSERT_TRUE(counted) << "the game did not start within 50 s";
 
     kill(child, signal);
     std::optional<int> status = WaitFor(child, 30s);

@@ -75,8 +75,12 @@ TEST(TriggerPiecesTest, CircleAnswersAreBox2DsOwn) {
           EXPECT_EQ(Overlap(circle, xfCircle, *others[k], xfOther), box2d);
           EXPECT_EQ(Overlap(*others[k], xfOther, circle, xfCircle), box2d);
           int called = CircleReaches(circle, xfCircle, *others[k], xfOther);
-          if (called >= 0) EXPECT_EQ(called == 1, box2d);
-          if (std::fabs(offset) >= 0.2f) EXPECT_NE(called, -1) << "a clear case went to Box2D";
+          if (called >= 0) {
+            EXPECT_EQ(called == 1, box2d);
+          }
+          if (std::fabs(offset) >= 0.2f) {
+            EXPECT_NE(called, -1) << "a clear case went to Box2D";
+          }
         }
       }
     }
