@@ -38,6 +38,8 @@
 #endif
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebMain.h"
+#else
+#include "platform/sdl/SheetPrefetch.h"
 #endif
 
 namespace murkwell {
@@ -124,6 +126,11 @@ std::optional<int> Program::Start(int argc, char** argv) {
   screenshot = o.screenshot.empty() ? fs::path() : fs::absolute(o.screenshot);
 
   if (!o.headless) {
+#ifndef __EMSCRIPTEN__
+    // A launch to the title: its sheets are decoded while the window opens.
+    if (o.scene.empty() && !o.stage && AssetSceneExists(kFirstScene))
+      SheetPrefetch::StartForScene(SceneName::TITLE, /*premultiplied=*/true);
+#endif
     SdlWindow::Options wo;
     wo.width = width;
     wo.height = height;

@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/sdl/SheetPrefetch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -43,6 +44,8 @@ struct DriverAllocations {
 // Text images not drawn for this many drawings are let go.
 constexpr int kTextKeepDrawings = 120;
 constexpr std::size_t kTextCacheLimit = 600;
+// Sheets decoded ahead of their first draw are let go after this many presents.
+constexpr long long kPrefetchKeepPresents = 600;
 
 SDL_Color ToSdl(Color c, bool premultiply) {
   float a = Clamp01(c.a);
@@ -334,6 +337,8 @@ class SdlRenderBackend final : public RenderBackend {
     SDL_RenderPresent(r_);
     if (drawingOpen_) DriverAllocations::End();
     drawingOpen_ = false;
+    // Sheets decoded ahead and still not drawn after a while won't be soon.
+    if (++presents_ == kPrefetchKeepPresents) SheetPrefetch::DropUntaken();
     if (text_.size() > kTextCacheLimit / 2) {
       for (auto it = text_.begin(); it != text_.end();) {
         if (drawing_ - it->second.lastUsed > kTextKeepDrawings) {
@@ -369,7 +374,8 @@ class SdlRenderBackend final : public RenderBackend {
     SDL_Texture* t = nullptr;
     if (!texture.file().empty()) {
       std::string error;
-      if (ReadPngPixels(texture.file(), pixels, w, h, premultiplied_, error)) {
+      if (SheetPrefetch::Take(texture.file(), premultiplied_, pixels, w, h) ||
+          ReadPngPixels(texture.file(), pixels, w, h, premultiplied_, error)) {
         t = MakeTexture(pixels, w, h);
         if (!t) Log::Error("Texture " + texture.file().string() + ": " + SDL_GetError());
       } else {
@@ -427,6 +433,7 @@ class SdlRenderBackend final : public RenderBackend {
   }
 
   SDL_Renderer* r_;
+  long long presents_ = 0;
   SDL_BlendMode premultipliedBlend_ = SDL_BLENDMODE_BLEND;
   bool premultiplied_ = false;
   long long drawing_ = 0;
