@@ -139,6 +139,9 @@ std::optional<int> Program::Start(int argc, char** argv) {
     window = SdlWindow::Open(wo, error);
     if (!window) {
       std::fprintf(stderr, "murkwell: %s (try --headless)\n", error.c_str());
+#ifndef __EMSCRIPTEN__
+      SheetPrefetch::DropUntaken();  // its workers end before the program's statics do
+#endif
       return 1;
     }
   } else {
@@ -274,6 +277,9 @@ int Program::Finish() {
   }
   bot = nullptr;
   engine.reset();
+#ifndef __EMSCRIPTEN__
+  SheetPrefetch::DropUntaken();  // a run ended before its first frames leaves no decode running
+#endif
   Trace::Stop();
   return session.Conclude(exitCode);
 }
