@@ -25,7 +25,7 @@ case "${1:-}" in
 esac
 
 source scripts/setup.sh
-MURKWELL_PACKAGES+=(emscripten dpkg-dev libstb-dev fonts-comfortaa fonts-dejavu-core optipng)
+MURKWELL_PACKAGES+=(emscripten dpkg-dev libstb-dev fonts-comfortaa fonts-dejavu-core optipng pngquant)
 if [ "$MODE" = test ]; then
   MURKWELL_PACKAGES+=(chromium)
   # npm only to fetch the test's one module the first time.
@@ -137,8 +137,10 @@ if [ ! -f "$WEB_AUDIOS_STAMP" ] ||
   "$HOST_BUILD/tools/synth/murkwell_synth" --quiet --recipes assets/sounds --out "$WEB_AUDIOS" --jobs "$JOBS" \
     --effects-as-ogg --music-quality 0.1 --stamp "$WEB_AUDIOS_STAMP"
 fi
-# The page's sprites: the painted sheets with their PNG compression redone by optipng (lossless:
-# the same pixels in about a sixth fewer bytes). Made again when a sheet was painted again.
+# The page's sprites: the painted sheets down to at most 256 colours each by pngquant (dithered;
+# next to the painted sheet no difference shows, at about a third of the bytes; a sheet it
+# cannot bring to quality 70 stays as painted), then their PNG compression redone by optipng
+# (lossless). Made again when a sheet was painted again.
 WEB_SPRITES=$ROOT/$HOST_BUILD/web-sprites/Sprites
 WEB_SPRITES_STAMP=$ROOT/$HOST_BUILD/web-sprites/stamp
 if [ ! -f "$WEB_SPRITES_STAMP" ] ||
@@ -147,7 +149,10 @@ if [ ! -f "$WEB_SPRITES_STAMP" ] ||
   rm -rf "$WEB_SPRITES" "$WEB_SPRITES_STAMP"
   mkdir -p "$WEB_SPRITES"
   cp -r "$HOST_BUILD/generated/Sprites/." "$WEB_SPRITES/"
-  find "$WEB_SPRITES" -name '*.png' -print0 | xargs -0 -r -n 1 -P "$JOBS" optipng -quiet -o2 -strip all
+  find "$WEB_SPRITES" -name '*.png' -print0 | xargs -0 -r -n 1 -P "$JOBS" sh -c '
+    pngquant --quality=70-95 --speed 3 --strip --force --skip-if-larger --ext .png "$0"; s=$?
+    [ $s -eq 0 ] || [ $s -eq 98 ] || [ $s -eq 99 ] || exit $s   # 98, 99: kept as painted
+    optipng -quiet -o2 -strip all "$0"'
   touch "$WEB_SPRITES_STAMP"
 fi
 
