@@ -39,7 +39,7 @@ const nlohmann::json* AuthoredObject::Value(std::size_t index, std::string_view 
 std::optional<AuthoredFault> AuthoredObject::RequireRef(std::size_t index, const char* field, const char* problem) const {
   const nlohmann::json* v = Value(index, field);
   if (v && v->is_object() && v->contains("ref")) return std::nullopt;
-  return AuthoredFault{field, problem};
+  return AuthoredFault{field, problem, std::nullopt};
 }
 
 }  // namespace murkwell
