@@ -73,10 +73,7 @@ bool WritePngWithCairo(const std::filesystem::path& file, const std::uint32_t* p
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < width; ++x) {
       // Cairo keeps premultiplied alpha.
-      std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-      std::uint32_t a = p >> 24;
-      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+      row[x] = Premultiplied(pixels[static_cast<std::size_t>(y) * width + x]);
     }
   }
   cairo_surface_mark_dirty(surface);
@@ -120,12 +117,7 @@ bool ReadPngPixels(const std::filesystem::path& file, std::vector<std::uint32_t>
     return false;
   }
   if (premultiplied)
-    for (std::uint32_t& p : pixels) {
-      std::uint32_t a = p >> 24;
-      if (a == 255) continue;
-      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      p = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
-    }
+    for (std::uint32_t& p : pixels) p = Premultiplied(p);
   return true;
 }
 

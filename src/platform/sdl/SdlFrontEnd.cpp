@@ -384,11 +384,7 @@ class SdlRenderBackend final : public RenderBackend {
     } else {
       pixels = texture.pixels();
       if (premultiplied_)
-        for (auto& p : pixels) {
-          std::uint32_t a = p >> 24;
-          auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-          p = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
-        }
+        for (auto& p : pixels) p = Premultiplied(p);
       t = MakeTexture(pixels, texture.width(), texture.height());
     }
     textures_[texture.id()] = t;

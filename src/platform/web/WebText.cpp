@@ -74,12 +74,9 @@ bool ReadPngPixels(const std::filesystem::path& file, std::vector<std::uint32_t>
   }
   pixels.resize(static_cast<std::size_t>(width) * height);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    std::uint32_t r = data[i * 4], g = data[i * 4 + 1], b = data[i * 4 + 2], a = data[i * 4 + 3];
-    if (premultiplied && a < 255) {
-      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      r = mul(r), g = mul(g), b = mul(b);
-    }
-    pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    const std::uint32_t r = data[i * 4], g = data[i * 4 + 1], b = data[i * 4 + 2], a = data[i * 4 + 3];
+    const std::uint32_t p = (a << 24) | (r << 16) | (g << 8) | b;
+    pixels[i] = premultiplied ? Premultiplied(p) : p;
   }
   stbi_image_free(data);
   return true;
