@@ -1,5 +1,9 @@
 #include "platform/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -10,6 +14,15 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+
+int Component::AssignClassId() const {
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, int> ids;
+  std::lock_guard lock(mutex);
+  auto [it, added] = ids.try_emplace(std::type_index(typeid(*this)), static_cast<int>(ids.size()));
+  classId_ = it->second;
+  return classId_;
+}
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 

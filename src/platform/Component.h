@@ -59,6 +59,9 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
   bool IsDestroyed() const { return destroying_; }  // Destroy was called; gone at the frame's end
+  // A small number for the component's class (its most derived one), the same for every
+  // component of that class, handed out in the order classes are first asked about.
+  int classId() const { return classId_ >= 0 ? classId_ : AssignClassId(); }
 
   // Lifecycle hooks.
   virtual void Awake() {}
@@ -120,6 +123,8 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable hasn't yet
   bool destroying_ = false;
+  int AssignClassId() const;
+  mutable int classId_ = -1;  // not copied: a copy may be of another class (asked again)
   int registryIndex_ = -1;  // registered with the engine (>= 0) or not (-1)
   int hookIndex_[3] = {-1, -1, -1};  // slots in the engine's FixedUpdate, Update, LateUpdate lists
 };

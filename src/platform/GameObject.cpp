@@ -50,6 +50,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->classId();  // numbered while its class is surely the whole object's
   components_.push_back(std::move(c));
   ComponentsChanged();
   if (!live_) return;

@@ -3,6 +3,7 @@
 // A scene owns its root objects; an object owns its components and its children. Everyone else
 // holds Ref<T>.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,18 +22,34 @@ namespace murkwell {
 class Scene;
 class Engine;
 
-// dynamic_cast<T*>(component), with whether it succeeds remembered for the component's class: most
-// casts in a lookup fail, and a failing dynamic_cast walks the class tree comparing type names,
-// where this is one table look-up. (Whether the cast succeeds depends on the class alone.)
+namespace detail {
+// Per target class T: for each component class number (Component::classId), 0 while not yet asked,
+// 1 when a component of that class casts to T, 2 when it doesn't. Classes past the table's end
+// (far more than the game has) are cast each time.
+inline constexpr int kCastTableSize = 1024;
+template <class T> inline std::atomic<std::uint8_t> castTable[kCastTableSize];
+}  // namespace detail
+
+// dynamic_cast<T*>(component), with whether it succeeds remembered per component class: most casts
+// in a lookup fail, and a failing dynamic_cast walks the class tree comparing type names, where
+// this is one load from a flat table. (Whether the cast succeeds depends on the class alone.)
 template <class T> T* ComponentCast(Component* component) {
   if constexpr (std::is_same_v<T, Component>) {
     return component;
   } else {
-    thread_local std::unordered_map<const std::type_info*, bool> castable;
-    const std::type_info* type = &typeid(*component);
-    auto it = castable.find(type);
-    if (it == castable.end()) it = castable.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
-    return it->second ? dynamic_cast<T*>(component) : nullptr;
+    const int id = component->classId();
+    if (id >= detail::kCastTableSize) return dynamic_cast<T*>(component);
+    std::atomic<std::uint8_t>& slot = detail::castTable<T>[id];
+    std::uint8_t state = slot.load(std::memory_order_relaxed);
+    if (state == 0) {
+      state = dynamic_cast<T*>(component) ? 1 : 2;
+      slot.store(state, std::memory_order_relaxed);
+    }
+    if (state != 1) return nullptr;
+    if constexpr (requires(Component* c) { static_cast<T*>(c); })
+      return static_cast<T*>(component);  // known to be a T: no search needed
+    else
+      return dynamic_cast<T*>(component);  // a side cast (an interface beside Component)
   }
 }
 
