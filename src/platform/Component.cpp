@@ -1,5 +1,6 @@
 #include "platform/Component.h"
 
+#include <atomic>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -15,20 +16,28 @@ Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
 
+namespace {
+std::atomic<int> g_classCount{0};
+}
+
 int Component::AssignClassId() const {
   static std::mutex mutex;
   static std::unordered_map<std::type_index, int> ids;
   std::lock_guard lock(mutex);
   auto [it, added] = ids.try_emplace(std::type_index(typeid(*this)), static_cast<int>(ids.size()));
+  if (added) g_classCount.store(static_cast<int>(ids.size()), std::memory_order_release);
   classId_ = it->second;
   return classId_;
 }
+
+int Component::classCount() { return g_classCount.load(std::memory_order_acquire); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (enabled && !started_ && Engine::HasCurrent()) Engine::Current().startsMayBeReady_ = true;
   if (!owner_ || !owner_->activeInHierarchy() || destroying_) return;
   if (enabled && !enabledCalled_) {
     enabledCalled_ = true;

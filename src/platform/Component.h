@@ -62,6 +62,7 @@ class Component : public Object {
   // A small number for the component's class (its most derived one), the same for every
   // component of that class, handed out in the order classes are first asked about.
   int classId() const { return classId_ >= 0 ? classId_ : AssignClassId(); }
+  static int classCount();  // the numbers handed out so far: 0 .. classCount() - 1
 
   // Lifecycle hooks.
   virtual void Awake() {}

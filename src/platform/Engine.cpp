@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 
@@ -175,7 +176,10 @@ void Engine::Step(float realDeltaSeconds) {
 }
 
 void Engine::StartPending() {
-  if (unstarted_.empty()) return;
+  // Nothing waiting can have become ready to start unless a component joined, an object turned
+  // active or a component was enabled since the last pass looked at them all.
+  if (unstarted_.empty() || !startsMayBeReady_) return;
+  startsMayBeReady_ = false;
   // Components that join during the pass wait for the next one; one destroyed by an earlier Start
   // has left an empty slot (Unregister).
   const std::size_t n = unstarted_.size();
@@ -213,7 +217,10 @@ void Engine::Register(Component& c) {
     c.hookIndex_[k] = static_cast<int>(hookLists_[k].items.size());
     hookLists_[k].items.push_back(&c);
   }
-  if (!c.started_) unstarted_.push_back(&c);
+  if (!c.started_) {
+    unstarted_.push_back(&c);
+    startsMayBeReady_ = true;
+  }
 }
 
 void Engine::Unregister(Component& c) {
@@ -256,7 +263,8 @@ void Engine::RefreshActivation(GameObject& go) {
 
 void Engine::Activate(GameObject& go) {
   go.activeInHierarchy_ = true;
-  GameObject::GraphChanged();
+  startsMayBeReady_ = true;
+  go.OwnComponentsChanged();  // its children show when they turn active themselves
   for (std::size_t i = 0; i < go.components_.size(); ++i) {
     if (!go.activeInHierarchy_) return;  // a component's Awake switched the object off
     Component* c = go.components_[i].get();
@@ -276,7 +284,7 @@ void Engine::Activate(GameObject& go) {
 
 void Engine::Deactivate(GameObject& go) {
   go.activeInHierarchy_ = false;
-  GameObject::GraphChanged();
+  go.TreeChanged();  // hidden at once with everything under it
   for (std::size_t i = 0; i < go.components_.size(); ++i) {
     Component* c = go.components_[i].get();
     if (c->enabledCalled_) {
@@ -295,9 +303,9 @@ std::unique_ptr<GameObject> Engine::DetachFromOwner(GameObject& go) {
   auto& list = go.parent_ ? go.parent_->children_ : go.scene_->roots_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == &go) {
+      go.TreeChanged();
       std::unique_ptr<GameObject> owned = std::move(*it);
       list.erase(it);
-      GameObject::GraphChanged();
       return owned;
     }
   }
@@ -311,14 +319,14 @@ GameObject& Engine::Adopt(std::unique_ptr<GameObject> object, Transform* parent,
     go.parent_ = &p;
     go.scene_ = nullptr;
     p.children_.push_back(std::move(object));
-    GameObject::GraphChanged();
+    go.TreeChanged();
     go.transform_->Invalidate();
     if (p.live_) MakeLive(go, nullptr);
   } else {
     Scene& target = scene ? *scene : activeScene();
     go.parent_ = nullptr;
     target.roots_.push_back(std::move(object));
-    GameObject::GraphChanged();
+    go.TreeChanged();
     go.transform_->Invalidate();
     MakeLive(go, &target);
   }
@@ -348,15 +356,15 @@ std::unique_ptr<GameObject> Engine::CloneDetached(const GameObject& original) {
       map[&sc] = cc.get();
       copies.push_back(cc.get());
       cc->owner_ = dst.get();
+      const int classId = cc->classId();
       dst->components_.push_back(std::move(cc));
-      dst->ComponentsChanged();
+      dst->ComponentsChanged(classId);
     }
     for (auto& child : src.children_) {
       if (child->destroyPending_) continue;
       auto c = cloneTree(*child);
       c->parent_ = dst.get();
-      dst->children_.push_back(std::move(c));
-      GameObject::GraphChanged();
+      dst->children_.push_back(std::move(c));  // outside every scene: no walk sees it yet
     }
     return dst;
   };
@@ -408,7 +416,7 @@ void Engine::Destroy(GameObject& object) {
     for (auto& child : go.children_) mark(*child);
   };
   mark(object);
-  GameObject::GraphChanged();
+  object.TreeChanged();
   pendingDestroy_.emplace_back(&object);
 }
 
@@ -419,7 +427,7 @@ void Engine::Destroy(Component& component) {
   }
   if (component.destroying_) return;
   component.destroying_ = true;
-  component.gameObject().ComponentsChanged();
+  component.gameObject().ComponentsChanged(component.classId());
   pendingComponentDestroy_.emplace_back(&component);
 }
 
@@ -447,14 +455,13 @@ void Engine::FlushDestroys() {
 
 void Engine::DestroyNow(GameObject& object) {
   object.destroyPending_ = true;
-  GameObject::GraphChanged();
+  object.TreeChanged();  // hides everything under it: nothing below needs telling again
   if (object.live_) {
     object.live_ = false;
     RefreshActivation(object);  // OnDisable down the tree
     std::function<void(GameObject&)> finish = [&](GameObject& go) {
       go.destroyPending_ = true;
       go.live_ = false;
-      GameObject::GraphChanged();
       for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
         routines_->StopAll(c);
@@ -487,9 +494,9 @@ void Engine::DestroyComponentNow(Component& c) {
   }
   routines_->CancelCalls(&c);
   Unregister(c);
-  GameObject::GraphChanged();
+  const int classId = c.classId();
   std::erase_if(go.components_, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-  go.ComponentsChanged();
+  go.ComponentsChanged(classId);
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -503,7 +510,12 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   if (!owned) return;
   root->scene_ = persistent_.get();
   persistent_->roots_.push_back(std::move(owned));
-  GameObject::GraphChanged();
+  root->TreeChanged();
+}
+
+std::size_t Engine::NextFoundSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 void Engine::FoundListStale(const char* type) {
@@ -515,6 +527,24 @@ void Engine::ForEachObject(bool includeInactive, const std::function<void(GameOb
   Walk(includeInactive, visit);
 }
 
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  auto walk = [this, tag] { return FindFirst(false, [tag](const GameObject& go) { return go.CompareTag(tag); }); };
+  auto it = std::find_if(tagFound_.begin(), tagFound_.end(), [tag](const TagFound& t) { return t.tag == tag; });
+  if (it == tagFound_.end()) it = tagFound_.insert(tagFound_.end(), TagFound{std::string(tag), nullptr, 0});
+  const std::uint64_t since = it->version;
+  if (since == 0 || GameObject::wholeGraphVersion() > since ||
+      GameObject::tagFindVersion(GameObject::TagBucket(tag)) > since) {
+    it->found = walk();
+    it->version = GameObject::graphVersion();
+  }
+#ifndef NDEBUG
+  else if (walk() != it->found) {
+    FoundListStale(("the object tagged " + std::string(tag)).c_str());
+  }
+#endif
+  return it->found;
+}
+
 GameObject* Engine::FindByName(std::string_view name) const {
   std::string_view head = name;
   std::string_view rest;
@@ -523,13 +553,14 @@ GameObject* Engine::FindByName(std::string_view name) const {
     rest = name.substr(slash + 1);
   }
   GameObject* found = nullptr;
-  Walk(false, [&](GameObject& go) {
-    if (found || go.name_ != head) return;
+  FindFirst(false, [&](GameObject& go) {
+    if (go.name_ != head) return false;
     if (rest.empty()) {
       found = &go;
     } else if (Transform* t = go.transform().Find(rest); t && t->gameObject().activeInHierarchy_) {
       found = &t->gameObject();
     }
+    return found != nullptr;
   });
   return found;
 }

@@ -193,10 +193,22 @@ class Engine {
     return out;
   }
   GameObject* FindByName(std::string_view name) const;
+  // The first active object with that tag, in the walk's order; kept per tag until an object of
+  // a tag of its bucket changes (GameObject::tagFindVersion).
+  GameObject* FindWithTag(std::string_view tag) const;
   // Every object of the loaded scenes and the persistent scene, depth first, skipping objects
   // already marked for destruction.
   void ForEachObject(bool includeInactive, const std::function<void(GameObject&)>& visit) const;
   // The same walk for a visitor known at compile time (no std::function call per object).
+  // The first object of that walk `match` says yes to (the walk stops there), or nullptr.
+  template <class F> GameObject* FindFirst(bool includeInactive, F&& match) const {
+    for (auto& scene : scenes_)
+      for (std::size_t i = 0; i < scene->roots_.size(); ++i)
+        if (GameObject* go = FirstInTree(*scene->roots_[i], includeInactive, match)) return go;
+    for (std::size_t i = 0; i < persistent_->roots_.size(); ++i)
+      if (GameObject* go = FirstInTree(*persistent_->roots_[i], includeInactive, match)) return go;
+    return nullptr;
+  }
   template <class F> void Walk(bool includeInactive, F&& visit) const {
     for (auto& scene : scenes_)
       for (std::size_t i = 0; i < scene->roots_.size(); ++i) WalkTree(*scene->roots_[i], includeInactive, visit);
@@ -246,6 +258,14 @@ class Engine {
     visit(go);
     for (std::size_t i = 0; i < go.children_.size(); ++i) WalkTree(*go.children_[i], includeInactive, visit);
   }
+  template <class F> static GameObject* FirstInTree(GameObject& go, bool includeInactive, F& match) {
+    if (go.destroyPending_) return nullptr;
+    if (!includeInactive && !go.activeInHierarchy_) return nullptr;
+    if (match(go)) return &go;
+    for (std::size_t i = 0; i < go.children_.size(); ++i)
+      if (GameObject* found = FirstInTree(*go.children_[i], includeInactive, match)) return found;
+    return nullptr;
+  }
   // The T components a walk finds (as T*), freshly walked.
   template <class T> void WalkFor(bool includeInactive, std::vector<void*>& out) const {
     Walk(includeInactive, [&out](GameObject& go) {
@@ -254,16 +274,38 @@ class Engine {
           if (auto* t = ComponentCast<T>(c.get())) out.push_back(static_cast<void*>(t));
     });
   }
-  // The kept list for T, walked again when the graph has changed since it was made. A list is
+  // The kept list for T, walked again when something has changed since it was made that can
+  // alter what a walk finds of a class that may cast to T (GameObject::classVersion). A list is
   // only ever read as it was made: every change that could free or hide what it points to moves
-  // the graph version first.
+  // the version of the class of what it points to first.
+  struct FoundList {
+    std::uint64_t version = 0;  // GameObject::graphVersion() when walked; 0: never
+    std::vector<void*> items;
+    // The component classes (Component::classId) that cast to T or were never asked about, of
+    // the first `sorted` classes; the others can't change the answer.
+    std::vector<int> watched;
+    int sorted = 0;
+  };
+  template <class T> bool StillCurrent(FoundList& list) const {
+    if (list.version == 0 || GameObject::wholeGraphVersion() > list.version) return false;
+    for (const int count = Component::classCount(); list.sorted < count; ++list.sorted)
+      if (list.sorted >= detail::kCastTableSize ||
+          detail::castTable<T>[list.sorted].load(std::memory_order_relaxed) != 2)
+        list.watched.push_back(list.sorted);
+    for (int id : list.watched)
+      if (GameObject::classVersion(id) > list.version) return false;
+    return true;
+  }
   template <class T> const std::vector<void*>& Found(bool includeInactive) const {
-    FoundList& list = found_[std::type_index(typeid(T))][includeInactive ? 1 : 0];
-    const std::uint64_t version = GameObject::graphVersion();
-    if (list.version != version) {
+    static const std::size_t slot = NextFoundSlot();
+    if (found_.size() <= slot) found_.resize(slot + 1);
+    FoundList& list = found_[slot][includeInactive ? 1 : 0];
+    if (!StillCurrent<T>(list)) {
       list.items.clear();
       WalkFor<T>(includeInactive, list.items);
-      list.version = version;
+      list.version = GameObject::graphVersion();
+      list.watched.clear();
+      list.sorted = 0;  // the walk has settled the classes it met
     }
 #ifndef NDEBUG
     else {
@@ -277,11 +319,14 @@ class Engine {
     return list.items;
   }
   [[noreturn]] static void FoundListStale(const char* type);
-  struct FoundList {
-    std::uint64_t version = 0;  // GameObject::graphVersion() when walked; 0: never
-    std::vector<void*> items;
+  static std::size_t NextFoundSlot();  // a slot in found_ for each T asked about
+  mutable std::vector<std::array<FoundList, 2>> found_;
+  struct TagFound {
+    std::string tag;
+    GameObject* found = nullptr;
+    std::uint64_t version = 0;  // GameObject::graphVersion() when walked
   };
-  mutable std::unordered_map<std::type_index, std::array<FoundList, 2>> found_;
+  mutable std::vector<TagFound> tagFound_;
 
   FrameTime time_;
   std::unique_ptr<RoutineScheduler> routines_;
@@ -297,6 +342,7 @@ class Engine {
   std::vector<std::pair<std::string, std::function<void(Scene&)>>> codeScenes_;
   HookList hookLists_[kHookLists];
   std::vector<Component*> unstarted_;
+  bool startsMayBeReady_ = false;  // see StartPending
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   std::vector<PendingLoad> loads_;

@@ -12,11 +12,59 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 }
 
 GameObject::~GameObject() {
-  // Children first, then components; nothing here calls back into the game.
-  GraphChanged();
+  // Children first, then components; nothing here calls back into the game. An object a walk can
+  // reach is taken out (DestroyNow) before it is freed; one freed otherwise counts as a change
+  // of everything.
+  if (live_) GraphChanged();
   children_.clear();
   components_.clear();
-  GraphChanged();
+}
+
+void GameObject::ClassChanged(int classId) {
+  const std::uint64_t serial = ++graphSerial_;
+  const auto id = static_cast<std::size_t>(classId);
+  if (id >= classSerials_.size()) classSerials_.resize(id + 1, 0);
+  classSerials_[id] = serial;
+}
+
+void GameObject::SetTag(std::string tag) {
+  if (tag != tag_) {
+    const std::size_t bucket = TagBucket(tag);
+    if (InScene()) {
+      const std::uint64_t serial = ++graphSerial_;
+      tagSerials_[tagBucket_] = serial;
+      tagSerials_[bucket] = serial;
+    }
+    tagBucket_ = bucket;
+    tag_ = std::move(tag);
+  }
+  tagVersion_ = ++tagSerial_;
+}
+
+void GameObject::OwnComponentsChanged() {
+  if (!InScene()) return;
+  const std::uint64_t serial = ++graphSerial_;
+  tagSerials_[tagBucket_] = serial;
+  for (auto& c : components_) {
+    const auto id = static_cast<std::size_t>(c->classId());
+    if (id >= classSerials_.size()) classSerials_.resize(id + 1, 0);
+    classSerials_[id] = serial;
+  }
+}
+
+void GameObject::TreeChanged() {
+  if (!InScene()) return;
+  const std::uint64_t serial = ++graphSerial_;
+  auto mark = [serial](auto& self, const GameObject& go) -> void {
+    tagSerials_[go.tagBucket_] = serial;
+    for (auto& c : go.components_) {
+      const auto id = static_cast<std::size_t>(c->classId());
+      if (id >= classSerials_.size()) classSerials_.resize(id + 1, 0);
+      classSerials_[id] = serial;
+    }
+    for (auto& child : go.children_) self(self, *child);
+  };
+  mark(mark, *this);
 }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
@@ -50,9 +98,9 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
-  raw->classId();  // numbered while its class is surely the whole object's
+  const int classId = raw->classId();  // numbered while its class is surely the whole object's
   components_.push_back(std::move(c));
-  ComponentsChanged();
+  ComponentsChanged(classId);
   if (!live_) return;
   Engine& engine = Engine::Current();
   engine.Register(*raw);
@@ -69,11 +117,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 GameObject* GameObject::Find(std::string_view name) { return Engine::Current().FindByName(name); }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-  GameObject* found = nullptr;
-  Engine::Current().Walk(false, [&](GameObject& go) {
-    if (!found && go.CompareTag(tag)) found = &go;
-  });
-  return found;
+  return Engine::Current().FindWithTag(tag);
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

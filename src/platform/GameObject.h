@@ -3,7 +3,9 @@
 // A scene owns its root objects; an object owns its components and its children. Everyone else
 // holds Ref<T>.
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,10 +69,7 @@ class GameObject final : public Object {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) {
-    tag_ = std::move(tag);
-    tagVersion_ = ++tagSerial_;
-  }
+  void SetTag(std::string tag);
   // Changes whenever the tag is set; no two objects share a value other than 0 (an object whose
   // tag was never set, "Untagged").
   std::uint64_t tagVersion() const { return tagVersion_; }
@@ -140,7 +139,21 @@ class GameObject final : public Object {
   // (Engine::FindObjectsOfType): an object joining or leaving a scene or a parent, a new sibling
   // order, an object marked for destruction, activeInHierarchy turning, a component added,
   // marked for destruction or removed, a scene made or unloaded. One count for every engine.
+  // Changes to objects outside every scene (templates, copies not yet placed) don't count.
   static std::uint64_t graphVersion() { return graphSerial_; }
+  // The graphVersion of the last change that can alter what a walk finds of components of one
+  // class (Component::classId): a change to an object counts for the classes of the components
+  // on it and, where the change hides, shows or moves its descendants too, on them. A change
+  // that may touch any class (a scene made or unloaded) counts for all: wholeGraphVersion.
+  static std::uint64_t classVersion(int classId) {
+    return static_cast<std::size_t>(classId) < classSerials_.size() ? classSerials_[static_cast<std::size_t>(classId)] : 0;
+  }
+  static std::uint64_t wholeGraphVersion() { return wholeSerial_; }
+  // The same for what FindWithTag finds of a tag: moves when an object with a tag of the same
+  // bucket (TagBucket) joins, leaves, moves, turns active or inactive, or takes or loses the tag.
+  static constexpr std::size_t kTagBuckets = 64;
+  static std::size_t TagBucket(std::string_view tag) { return std::hash<std::string_view>{}(tag) % kTagBuckets; }
+  static std::uint64_t tagFindVersion(std::size_t bucket) { return tagSerials_[bucket]; }
 
   // --- finding across the loaded scenes (active objects only) ------------------------
   static GameObject* Find(std::string_view name);
@@ -174,12 +187,29 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // for root objects; children ask their root
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t componentsVersion_ = 0;
-  void ComponentsChanged() {
+  // A component of class `classId` was added to this object, marked or removed.
+  void ComponentsChanged(int classId) {
     componentsVersion_ = ++componentsSerial_;
-    GraphChanged();
+    if (InScene()) ClassChanged(classId);
   }
-  static void GraphChanged() { ++graphSerial_; }
+  // What a walk finds of this object's own components changed (its activeInHierarchy turned).
+  void OwnComponentsChanged();
+  // What a walk finds of this object and its descendants changed (joined, left, moved, hidden).
+  void TreeChanged();
+  // Part of a scene: its root is in one (everything else is invisible to a walk).
+  bool InScene() const {
+    const GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->scene_ != nullptr;
+  }
+  static void ClassChanged(int classId);
+  // Anything may have changed (a scene made or unloaded, the engine going).
+  static void GraphChanged() { wholeSerial_ = ++graphSerial_; }
   static inline std::uint64_t graphSerial_ = 1;
+  static inline std::uint64_t wholeSerial_ = 1;
+  static inline std::vector<std::uint64_t> classSerials_;
+  static inline std::array<std::uint64_t, kTagBuckets> tagSerials_{};
+  std::size_t tagBucket_ = TagBucket("Untagged");
   static inline std::uint64_t componentsSerial_ = 0;
   std::uint64_t tagVersion_ = 0;
   static inline std::uint64_t tagSerial_ = 0;

@@ -125,7 +125,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     self.scene_ = scene;
     scene->roots_.push_back(std::move(owned));
   }
-  GameObject::GraphChanged();
+  self.TreeChanged();
   Invalidate();
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -176,7 +176,7 @@ void Transform::SetSiblingIndex(int index) {
   auto owned = std::move(list[from]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + index, std::move(owned));
-  GameObject::GraphChanged();
+  self.TreeChanged();  // only its own tree moved against the rest
 }
 
 void Transform::SetAsLastSibling() {
