@@ -192,6 +192,35 @@ class Engine {
     for (void* p : found) out.push_back(static_cast<T*>(p));
     return out;
   }
+  // FindObjectsOfType read in place, without the copy: the range is good only until the scene
+  // graph next changes, so the caller's loop must not make, destroy, move, show or hide objects
+  // or add or remove components.
+  template <class T> class KeptRange {
+   public:
+    class iterator {
+     public:
+      explicit iterator(void* const* p) : p_(p) {}
+      T* operator*() const { return static_cast<T*>(*p_); }
+      iterator& operator++() {
+        ++p_;
+        return *this;
+      }
+      bool operator!=(const iterator& o) const { return p_ != o.p_; }
+
+     private:
+      void* const* p_;
+    };
+    explicit KeptRange(const std::vector<void*>& items) : items_(items) {}
+    iterator begin() const { return iterator(items_.data()); }
+    iterator end() const { return iterator(items_.data() + items_.size()); }
+    std::size_t size() const { return items_.size(); }
+
+   private:
+    const std::vector<void*>& items_;
+  };
+  template <class T> KeptRange<T> ObjectsOfTypeInPlace(bool includeInactive = false) const {
+    return KeptRange<T>(Found<T>(includeInactive));
+  }
   GameObject* FindByName(std::string_view name) const;
   // The first active object with that tag, in the walk's order; kept per tag until an object of
   // a tag of its bucket changes (GameObject::tagFindVersion).
@@ -288,6 +317,7 @@ class Engine {
   };
   template <class T> bool StillCurrent(FoundList& list) const {
     if (list.version == 0 || GameObject::wholeGraphVersion() > list.version) return false;
+    if (GameObject::graphVersion() == list.version) return true;  // nothing changed at all
     for (const int count = Component::classCount(); list.sorted < count; ++list.sorted)
       if (list.sorted >= detail::kCastTableSize ||
           detail::castTable<T>[list.sorted].load(std::memory_order_relaxed) != 2)

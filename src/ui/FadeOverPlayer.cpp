@@ -80,7 +80,8 @@ bool FadeOverPlayer::SomethingUnder(const Rect& area) const {
   // A fish the player could not eat is a danger worth seeing, and under the hub it would pass
   // for one of the portraits.
   const int playerSize = static_cast<int>(player->SizeOfFish());
-  for (Fish* fish : FindObjectsOfType<Fish>()) {
+  // Read in place: nothing below changes the scene graph.
+  for (Fish* fish : Engine::Current().ObjectsOfTypeInPlace<Fish>()) {
     if (static_cast<int>(fish->SizeOfFish()) <= playerSize) continue;
     if (area.Overlaps(UiBox(fish->gameObject(), *game, *ui))) return true;
   }

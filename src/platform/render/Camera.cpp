@@ -24,9 +24,11 @@ MURKWELL_REGISTER_COMPONENT(Camera);
 // --- finding ------------------------------------------------------------------------------------
 
 Camera* Camera::main() {
-  for (Camera* c : Cameras().OfCurrent())
-    if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
-  return nullptr;
+  Camera* found = nullptr;
+  Cameras().VisitCurrent([&found](Camera* c) {
+    if (!found && c->isActiveAndEnabled() && c->CompareTag("MainCamera")) found = c;
+  });
+  return found;
 }
 
 std::vector<Camera*> Camera::allCameras() {
@@ -38,9 +40,12 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 Camera* Camera::ui() {
+  // The deepest of allCameras() that sees the UI layer; of equal depths the last added (as the
+  // last of allCameras' stable ascending order).
   Camera* best = nullptr;
-  for (Camera* c : allCameras())
-    if (c->Sees(Layers::kUI)) best = c;  // ascending depth: the last one is the deepest
+  Cameras().VisitCurrent([&best](Camera* c) {
+    if (c->isActiveAndEnabled() && c->Sees(Layers::kUI) && (!best || c->depth >= best->depth)) best = c;
+  });
   return best;
 }
 

@@ -36,6 +36,13 @@ class Registry {
   std::vector<T*> OfCurrent() const {
     return Engine::HasCurrent() ? Of(&Engine::Current()) : std::vector<T*>{};
   }
+  // OfCurrent without the copy, for a visit that adds and removes nothing.
+  template <class F> void VisitCurrent(F&& visit) const {
+    if (!Engine::HasCurrent()) return;
+    const Engine* engine = &Engine::Current();
+    for (auto& e : entries_)
+      if (e.engine == engine) visit(e.item);
+  }
 
  private:
   struct Entry {
