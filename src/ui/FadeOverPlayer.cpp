@@ -21,11 +21,12 @@ namespace {
 
 // The drawn box of a creature in UI space: its sprite's world bounds (or its position when it
 // draws no sprite of its own) through the game camera's view onto the UI camera's.
-Rect UiBox(const GameObject& creature, const Camera& game, const Camera& ui) {
+// `game` is the game camera's projection (the same for every creature of one check).
+Rect UiBox(const GameObject& creature, const Camera::Projection& game, const Camera& ui) {
   Bounds b(creature.transform().position(), {});
   if (auto* sprite = creature.GetComponent<SpriteRenderer>()) b = sprite->bounds();
   auto toUi = [&](Vector3 world) {
-    Vector3 viewport = game.WorldToViewportPoint(world);
+    Vector3 viewport = game.ToViewport(world);
     viewport.z = 0;
     return ui.ViewportToWorldPoint(viewport);
   };
@@ -76,14 +77,15 @@ bool FadeOverPlayer::SomethingUnder(const Rect& area) const {
   if (!game || !ui) return false;
   auto* player = FindObjectOfType<PlayerController>();
   if (!player) return false;
-  if (area.Overlaps(UiBox(player->gameObject(), *game, *ui))) return true;
+  const Camera::Projection view = game->projection();
+  if (area.Overlaps(UiBox(player->gameObject(), view, *ui))) return true;
   // A fish the player could not eat is a danger worth seeing, and under the hub it would pass
   // for one of the portraits.
   const int playerSize = static_cast<int>(player->SizeOfFish());
   // Read in place: nothing below changes the scene graph.
   for (Fish* fish : Engine::Current().ObjectsOfTypeInPlace<Fish>()) {
     if (static_cast<int>(fish->SizeOfFish()) <= playerSize) continue;
-    if (area.Overlaps(UiBox(fish->gameObject(), *game, *ui))) return true;
+    if (area.Overlaps(UiBox(fish->gameObject(), view, *ui))) return true;
   }
   return false;
 }

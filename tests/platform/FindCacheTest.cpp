@@ -159,6 +159,77 @@ INSTANTIATE_TEST_SUITE_P(Changes, FindCacheTest, ::testing::ValuesIn(kChanges),
                            return name;
                          });
 
+// A lookup made while an object is being switched off (from an OnDisable on it) already misses
+// everything under it, though the children hear their own OnDisable only afterwards.
+class Watcher : public ComponentOf<Watcher> {
+ public:
+  static constexpr const char* kTypeName = "TestWatcher";
+  void OnDisable() override {
+    kept = Engine::Current().FindObjectsOfType<Fin>();
+    walked = Walked<Fin>(false);
+  }
+  std::vector<Fin*> kept, walked;
+};
+
+TEST(FindCache, ALookupFromOnDisableMissesTheHiddenChildren) {
+  World w;
+  Watcher& watcher = w.a->AddComponent<Watcher>();
+  w.h.engine().FindObjectsOfType<Fin>();
+  w.a->SetActive(false);
+  EXPECT_EQ(watcher.walked, Walked<Fin>(false));  // a and a1 already gone from the walk
+  EXPECT_EQ(watcher.kept, watcher.walked);
+}
+
+// FindWithTag keeps its answer per tag; after each change it is what a walk finds first.
+struct TagChange {
+  const char* what;
+  std::function<void(World&)> apply;
+};
+
+class FindWithTagTest : public ::testing::TestWithParam<TagChange> {};
+
+TEST_P(FindWithTagTest, KeptAnswerMatchesAFreshWalk) {
+  World w;
+  w.a1->SetTag("Player");
+  w.c1->SetTag("Player");
+  w.b->SetTag("Player");  // inactive: never found
+  ASSERT_EQ(GameObject::FindWithTag("Player"), w.a1);
+  ASSERT_EQ(GameObject::FindWithTag("Untagged"), w.a);
+  GetParam().apply(w);
+  for (const char* tag : {"Player", "Untagged"}) {
+    GameObject* first = nullptr;
+    w.h.engine().ForEachObject(false, [&](GameObject& go) {
+      if (!first && go.CompareTag(tag)) first = &go;
+    });
+    EXPECT_EQ(GameObject::FindWithTag(tag), first) << tag << " after: " << GetParam().what;
+  }
+}
+
+const TagChange kTagChanges[] = {
+    {"tag taken away", [](World& w) { w.a1->SetTag("Untagged"); }},
+    {"tag given earlier in the walk", [](World& w) { w.a->SetTag("Player"); }},
+    {"found object hidden", [](World& w) { w.a->SetActive(false); }},
+    {"found object destroyed",
+     [](World& w) {
+       Destroy(*w.a1);
+       w.h.Step();
+     }},
+    {"inactive tagged object shown first", [](World& w) {
+       w.b->SetActive(true);
+       w.b->transform().SetAsFirstSibling();
+     }},
+    {"tagged object made", [](World& w) { w.h.Create("p").SetTag("Player"); }},
+    {"order changed", [](World& w) { w.c->transform().SetAsFirstSibling(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, FindWithTagTest, ::testing::ValuesIn(kTagChanges),
+                         [](const ::testing::TestParamInfo<TagChange>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
 // Two engines alive at once keep their own answers.
 TEST(FindCache, EachEngineKeepsItsOwnAnswers) {
   Harness outer;

@@ -155,7 +155,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 
 const AnimatorController* Animator::controller() const { return controller_.get(); }
 
-const AnimationState* Animator::Current() const {
+const AnimationState* Animator::LookUpCurrent() const {
   const AnimatorController* c = controller_.get();
   if (!c || state_.empty()) return nullptr;
   if (found_.controller != c || found_.revision != c->revision()) {

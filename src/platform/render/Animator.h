@@ -117,7 +117,12 @@ class Animator final : public ComponentOf<Animator> {
   void EnterEntryState();
   void Enter(const AnimationState* state, double time);
   void Show();
-  const AnimationState* Current() const;
+  const AnimationState* Current() const {
+    const AnimatorController* c = controller_.get();
+    if (c && found_.controller == c && found_.revision == c->revision() && !state_.empty()) return found_.state;
+    return LookUpCurrent();
+  }
+  const AnimationState* LookUpCurrent() const;
 
   void StateChanged() { found_.controller = nullptr; }
 

@@ -16,18 +16,27 @@ const Sprite* SpriteRenderer::sprite() const {
   if (resolvedName_ != spriteName_) {
     sprite_ = SpriteAtlas::Find(spriteName_);
     resolvedName_ = spriteName_;
+    setFrom_ = nullptr;
   }
   return sprite_;
 }
 
-void SpriteRenderer::SetSprite(std::string_view name) { spriteName_ = std::string(name); }
+void SpriteRenderer::SetSprite(std::string_view name) {
+  spriteName_ = std::string(name);
+  setFrom_ = nullptr;
+}
 
 void SpriteRenderer::SetSprite(const Sprite* sprite) {
   // An animator sets the same frame again most frames: that changes nothing and copies no names.
-  if (sprite && sprite == sprite_ && resolvedName_ == spriteName_ && spriteName_ == sprite->name) return;
+  if (sprite && sprite == sprite_ && sprite == setFrom_) return;  // the names are still its own
+  if (sprite && sprite == sprite_ && resolvedName_ == spriteName_ && spriteName_ == sprite->name) {
+    setFrom_ = sprite;
+    return;
+  }
   sprite_ = sprite;
   spriteName_ = sprite ? sprite->name : std::string();
   resolvedName_ = spriteName_;
+  setFrom_ = sprite;
 }
 
 bool SpriteRenderer::WorldCorners(Vector3 corners[4]) const {
@@ -85,6 +94,7 @@ void SpriteRenderer::CollectDraws(DrawList& out) {
 }
 
 void SpriteRenderer::DeclareFields(FieldVisitor& f) {
+  setFrom_ = nullptr;  // the name may be written
   f.Field("sprite", spriteName_);
   f.Field("color", color_);
   f.Field("flipX", flipX_);

@@ -56,6 +56,9 @@ class SpriteRenderer final : public ComponentOf<SpriteRenderer>, public DrawSour
   std::string spriteName_;
   mutable const Sprite* sprite_ = nullptr;
   mutable std::string resolvedName_;  // the name sprite_ was looked up for
+  // The sprite the last SetSprite(const Sprite*) showed, while spriteName_ and resolvedName_ are
+  // still its name (set back to nullptr by anything else that writes them).
+  mutable const Sprite* setFrom_ = nullptr;
   Color color_ = Color::White();
   bool flipX_ = false, flipY_ = false;
   std::string sortingLayerName_ = "Default";
