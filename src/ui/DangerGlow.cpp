@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "core/Names.h"
 #include "core/SharedTypes.h"
@@ -55,9 +56,14 @@ void DangerGlow::Mark(Fish& fish) {
 
 void DangerGlow::Scan() {
   std::erase_if(_marked, [](const Marked& m) { return !m.fish || !m.halo; });
+  // Every fish left in _marked has its halo (HaloOf), so a set of them answers HaloOf at once.
+  std::unordered_set<const Fish*> haloed;
+  haloed.reserve(_marked.size());
+  for (const Marked& m : _marked) haloed.insert(m.fish.get());
   for (Fish* fish : FindObjectsOfType<Fish>()) {
-    if (fish->_forTitle || HaloOf(*fish)) continue;
+    if (fish->_forTitle || haloed.count(fish)) continue;
     Mark(*fish);
+    haloed.insert(fish);
   }
 }
 
