@@ -32,6 +32,17 @@ inline constexpr int kCastTableSize = 1024;
 template <class T> inline std::atomic<std::uint8_t> castTable[kCastTableSize];
 }  // namespace detail
 
+namespace detail {
+// The first cast of a component class to T (or of a class past the table): dynamic_cast, with
+// the answer noted in castTable<T>. Kept out of line so the table read inlines.
+template <class T> [[gnu::noinline]] T* ComponentCastSlow(Component* component) {
+  T* cast = dynamic_cast<T*>(component);
+  const int id = component->classId();
+  if (id < kCastTableSize) castTable<T>[id].store(cast ? 1 : 2, std::memory_order_relaxed);
+  return cast;
+}
+}  // namespace detail
+
 // dynamic_cast<T*>(component), with whether it succeeds remembered per component class: most casts
 // in a lookup fail, and a failing dynamic_cast walks the class tree comparing type names, where
 // this is one load from a flat table. (Whether the cast succeeds depends on the class alone.)
@@ -40,18 +51,13 @@ template <class T> T* ComponentCast(Component* component) {
     return component;
   } else {
     const int id = component->classId();
-    if (id >= detail::kCastTableSize) return dynamic_cast<T*>(component);
-    std::atomic<std::uint8_t>& slot = detail::castTable<T>[id];
-    std::uint8_t state = slot.load(std::memory_order_relaxed);
-    if (state == 0) {
-      state = dynamic_cast<T*>(component) ? 1 : 2;
-      slot.store(state, std::memory_order_relaxed);
+    if (id < detail::kCastTableSize) {
+      const std::uint8_t state = detail::castTable<T>[id].load(std::memory_order_relaxed);
+      if (state == 2) return nullptr;
+      if constexpr (requires(Component* c) { static_cast<T*>(c); })
+        if (state == 1) return static_cast<T*>(component);  // known to be a T: no search needed
     }
-    if (state != 1) return nullptr;
-    if constexpr (requires(Component* c) { static_cast<T*>(c); })
-      return static_cast<T*>(component);  // known to be a T: no search needed
-    else
-      return dynamic_cast<T*>(component);  // a side cast (an interface beside Component)
+    return detail::ComponentCastSlow<T>(component);  // first asked, or a side cast beside Component
   }
 }
 
