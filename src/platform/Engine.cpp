@@ -539,7 +539,8 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
   }
 #ifndef NDEBUG
   else if (walk() != it->found) {
-    FoundListStale(("the object tagged " + std::string(tag)).c_str());
+    Log::Error("FindWithTag: the kept answer for '" + std::string(tag) + "' no longer matches the scenes");
+    std::abort();
   }
 #endif
   return it->found;
