@@ -74,12 +74,14 @@ class KindTable {
   std::size_t count_ = 0;
 };
 
+KindTable& Table() {
+  thread_local KindTable table;
+  return table;
+}
+
 }  // namespace
 
-std::uint32_t KindsOf(const Component& component) {
-  thread_local KindTable table;
-  return table.Find(const_cast<Component*>(&component));
-}
+std::uint32_t KindsOf(const Component& component) { return Table().Find(const_cast<Component*>(&component)); }
 
 }  // namespace sight
 
@@ -107,10 +109,11 @@ void AutoplaySight::Refresh() {
   constexpr std::size_t kLists = std::tuple_size_v<Lists>;
   std::apply([](auto&... list) { (list.clear(), ...); }, lists_);
   constexpr std::uint32_t kListed = (1u << kLists) - 1;
-  engine.Walk(false, [this](GameObject& go) {
+  sight::KindTable& table = sight::Table();  // once, not once a component (a thread_local)
+  engine.Walk(false, [this, &table](GameObject& go) {
     for (const auto& c : go.components()) {
       if (c->IsDestroyed()) continue;
-      const std::uint32_t kinds = sight::KindsOf(*c) & kListed;
+      const std::uint32_t kinds = table.Find(c.get()) & kListed;
       if (kinds) PushKinds(lists_, c.get(), kinds, std::make_index_sequence<kLists>{});
     }
   });
