@@ -70,7 +70,7 @@ bool GoalMet(int eaten, int goal) { return Counter::EnoughWhenTimeIsUp(eaten, go
 // A fish that puffs up (and pricks) or squirts ink (and slows the chaser) when something comes
 // close: other food first.
 bool HardToCatch(const Fish& fish) {
-  const FishSafeArea* area = fish.GetComponentInChildren<FishSafeArea>(true);
+  const FishSafeArea* area = sight::GetInChildren<FishSafeArea>(fish.gameObject(), true);
   return area && area->fishReact != FishSafeArea::Reaction::Run;
 }
 
@@ -86,9 +86,9 @@ bool WorthTaking(const Item& item) {
   }
 }
 
-// A live fish bigger than a player of `mySize` within `reach` of `me`.
-bool BiggerFishWithin(Vector3 me, int mySize, float reach) {
-  for (Fish* fish : FindObjectsOfType<Fish>()) {
+// A live fish among `fishes` bigger than a player of `mySize` within `reach` of `me`.
+bool BiggerFishWithin(const std::vector<Fish*>& fishes, Vector3 me, int mySize, float reach) {
+  for (Fish* fish : fishes) {
     if (fish->IsDead() || ToInt(fish->SizeOfFish()) <= mySize) continue;
     Vector3 p = fish->transform().position();
     if (Vector2{p.x - me.x, p.y - me.y}.Magnitude() < reach) return true;
@@ -130,7 +130,8 @@ std::string AutoplayResult::ToJson() const {
   return j.dump();
 }
 
-Autoplay::Autoplay(int stage, std::string mode, std::uint64_t seed) {
+Autoplay::Autoplay(int stage, std::string mode, std::uint64_t seed)
+    : debug_(std::getenv("MURKWELL_BOT_DEBUG") != nullptr) {
   fromTitle_ = stage == 0;
   result_.stage = stage;
   result_.mode = std::move(mode);
@@ -154,7 +155,7 @@ void Autoplay::BeginFrame() {
   if (tapPending_ >= 0) return;
   if (fromTitle_ && DriveScreens()) return;
 
-  auto* manager = FindObjectOfType<GameManager>();
+  auto* manager = sight_.First<GameManager>();
   if (!manager) return;  // the stage is still loading
   PlayerController* player = manager->Player();
   if (!player) return;
@@ -165,9 +166,9 @@ void Autoplay::BeginFrame() {
   if (size >= FishSize::Big && result_.grewBig < 0) result_.grewBig = playSeconds_;
   if (player->IsDead() && !wasDead_) {
     ++result_.deaths;
-    if (std::getenv("MURKWELL_BOT_DEBUG")) {
+    if (debug_) {
       const Vector3 me = player->transform().position();
-      for (Fish* fish : FindObjectsOfType<Fish>()) {
+      for (Fish* fish : sight_.All<Fish>()) {
         const Vector3 p = fish->transform().position();
         const float d = std::hypot(p.x - me.x, p.y - me.y);
         if (static_cast<const void*>(fish) != static_cast<const void*>(player) && d < 4.0f)
@@ -178,7 +179,7 @@ void Autoplay::BeginFrame() {
   }
   wasDead_ = player->IsDead();
   ReadBoss();
-  if (std::getenv("MURKWELL_BOT_DEBUG") && frame_ % 60 == 0)
+  if (debug_ && frame_ % 60 == 0)
     std::fprintf(stderr, "bot frame %d playing %d end %d scale %.2f player %.2f,%.2f\n", frame_, manager->IsPlayingGame,
                  manager->IsGameEnd, Time::timeScale(), player->transform().position().x,
                  player->transform().position().y);
@@ -238,8 +239,10 @@ void Autoplay::BeginFrame() {
 }
 
 void Autoplay::UsePowerUps(PlayerController& player, float nearestThreat, int preyNear) {
-  auto* buttons = FindObjectOfType<ButtonsController>();
-  if (!buttons || frame_ < nextPowerUpFrame_ || player.IsDead() || touch_ != Touch::Up) return;
+  // The buttons are looked for only when one could be pressed (the look-up changes nothing).
+  if (frame_ < nextPowerUpFrame_ || player.IsDead() || touch_ != Touch::Up) return;
+  auto* buttons = sight_.First<ButtonsController>();
+  if (!buttons) return;
   const auto shown = [](const Ref<GameObject>& b) { return b && b->activeInHierarchy(); };
   const char* press = nullptr;
   if (nearestThreat < kPanicRadius * 1.5f && shown(buttons->_btnShield) && player.PlayerLive < 2) {
@@ -295,12 +298,12 @@ void Autoplay::ReadGoal(GameManager* manager) {
 
 bool Autoplay::ChasePearls(GameManager& manager, PlayerController& player) {
   bool mermaid = false;
-  for (MermaidMove* m : FindObjectsOfType<MermaidMove>()) mermaid |= m->_shouldUpdate;
+  for (MermaidMove* m : sight_.All<MermaidMove>()) mermaid |= m->_shouldUpdate;
   if (!mermaid && !pearlMode_) return false;
   const Vector3 me = player.transform().position();
   float best = kMermaidPearlReach;
   pearlMode_ = false;
-  for (Item* item : FindObjectsOfType<Item>()) {
+  for (Item* item : sight_.All<Item>()) {
     if (item->TypeOfItem() != ItemType::Pearl || item->IsGet()) continue;
     const Vector3 p = item->transform().position();
     const float dist = Vector2{p.x - me.x, p.y - me.y}.Magnitude();
@@ -335,7 +338,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   float nearestThreat = std::numeric_limits<float>::max();
   Fish* prey = nullptr;
   float best = std::numeric_limits<float>::max();
-  for (Fish* fish : FindObjectsOfType<Fish>()) {
+  for (Fish* fish : sight_.All<Fish>()) {
     Vector3 p = fish->transform().position();
     Vector2 d{p.x - me.x, p.y - me.y};
     float dist = d.Magnitude();
@@ -352,7 +355,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
       continue;  // it scores nothing and turns the steering around
     } else if (p.x < manager.LimitHorizontal.x || p.x > manager.LimitHorizontal.y) {
       continue;  // out past an edge (a cutter fish backs off through it): out of reach for now
-    } else if (fish->GetComponent<PelicanController>()) {
+    } else if (sight::Get<PelicanController>(fish->gameObject())) {
       continue;  // above the water, out of reach
     } else if (float cost = dist * (HardToCatch(*fish) ? kPufferCost : 1.0f); cost < best) {
       best = cost;
@@ -369,16 +372,21 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   const bool preyInSight = prey != nullptr;
   bool leapForItem = false;
   const float surface = manager.Waterlimit ? manager.Waterlimit->position().y : v.y;
+  // Whether a bigger fish is near enough for a mushroom: the same for every mushroom, so asked once.
+  int biggerNear = -1;
+  const auto biggerFishNear = [&] {
+    if (biggerNear < 0) biggerNear = BiggerFishWithin(sight_.All<Fish>(), me, mySize, kShrinkReach) ? 1 : 0;
+    return biggerNear == 1;
+  };
   bool pelicanOverhead = false;  // no leaping into a pelican's pass
-  for (PelicanController* pelican : FindObjectsOfType<PelicanController>())
+  for (PelicanController* pelican : sight_.All<PelicanController>())
     if (std::fabs(pelican->transform().position().x - me.x) < kPelicanWatch) pelicanOverhead = true;
-  for (Item* item : FindObjectsOfType<Item>()) {
+  for (Item* item : sight_.All<Item>()) {
     if (item->IsGet()) continue;
     Vector3 p = item->transform().position();
     const bool goal = starGoal && item->TypeOfItem() == ItemType::StarFish;
     // A mushroom shrinks the bigger fish in view: worth it only with one close by.
-    if (!goal && (item->TypeOfItem() == ItemType::Mushroom ? !BiggerFishWithin(me, mySize, kShrinkReach)
-                                                           : !WorthTaking(*item)))
+    if (!goal && (item->TypeOfItem() == ItemType::Mushroom ? !biggerFishNear() : !WorthTaking(*item)))
       continue;
     // Above the surface only a leap reaches it: swim under it first, then dash up.
     const bool inAir = p.y > surface;
@@ -403,7 +411,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   }
   // An open oyster snaps shut on whatever is inside: keep clear of it until it has closed, unless
   // its pearl is the pickup being fetched.
-  for (PearlController* shell : FindObjectsOfType<PearlController>()) {
+  for (PearlController* shell : sight_.All<PearlController>()) {
     if (shell->_shoulOpen || (forItem && shell->_currentItem.get() == pickupObject)) continue;
     Vector3 p = shell->transform().position();
     Vector2 d{p.x - me.x, p.y - me.y};
@@ -414,7 +422,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
     }
   }
   // Jellyfish sting and a diving pelican's pouch bites: both are steered around like a threat.
-  for (JellyFish* jelly : FindObjectsOfType<JellyFish>()) {
+  for (JellyFish* jelly : sight_.All<JellyFish>()) {
     Vector3 p = jelly->transform().position();
     Vector2 d{p.x - me.x, p.y - me.y};
     float dist = d.Magnitude();
@@ -424,7 +432,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   Vector3 clockItem{};
   bool goForClock = false;
   if (result_.mode == "timeattack") {
-    for (Item* item : FindObjectsOfType<Item>()) {
+    for (Item* item : sight_.All<Item>()) {
       if (item->IsGet() || item->TypeOfItem() != ItemType::Time) continue;
       Vector3 p = item->transform().position();
       const float dist = (Vector2{p.x - me.x, p.y - me.y}).Magnitude();
@@ -439,7 +447,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   }
   Vector2 h = manager.LimitHorizontal;
   bool pelicanNear = false;
-  for (PelicanController* pelican : FindObjectsOfType<PelicanController>()) {
+  for (PelicanController* pelican : sight_.All<PelicanController>()) {
     Vector3 p = pelican->transform().position();
     if (std::fabs(p.x - me.x) < kPelicanWatch) pelicanNear = true;
     if (!pelican->IsDiving() || !pelican->EatArea) continue;
@@ -466,7 +474,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
                       : best;
   nearestThreat_ = nearestThreat;
   preyNear_ = 0;
-  for (Fish* fish : FindObjectsOfType<Fish>()) {
+  for (Fish* fish : sight_.All<Fish>()) {
     Vector3 p = fish->transform().position();
     if (ToInt(fish->SizeOfFish()) <= mySize && Vector2{p.x - me.x, p.y - me.y}.Magnitude() < 6) ++preyNear_;
   }
@@ -474,7 +482,7 @@ Vector2 Autoplay::ChooseDirection(GameManager& manager, PlayerController& player
   walls_ = wall;
   if (flee.SqrMagnitude() > 0.02f) {
     // In a boss fight the fight's plan picks the way, and dashes along it.
-    if (nearestThreat < kPanicRadius && frame_ >= nextDashFrame_ && !FindObjectOfType<BossController>()) {
+    if (nearestThreat < kPanicRadius && frame_ >= nextDashFrame_ && !sight_.First<BossController>()) {
       Input::PushKey(Key::Space, true);
       Input::PushKey(Key::Space, false);
       nextDashFrame_ = frame_ + 90;
@@ -510,7 +518,7 @@ Vector2 Autoplay::AroundMines(PlayerController& player, Vector2 heading, bool wi
   if (wideBerth) {
     // Inside the berth the fish runs: from the mines and from whatever else it was running from.
     Vector2 away = fleeing_;
-    for (Item* item : FindObjectsOfType<Item>()) {
+    for (Item* item : sight_.All<Item>()) {
       if (item->TypeOfItem() != ItemType::Boom || item->IsGet()) continue;
       const Vector3 p = item->transform().position();
       const Vector2 d{p.x - me.x, p.y - me.y};
@@ -527,7 +535,7 @@ Vector2 Autoplay::AroundMines(PlayerController& player, Vector2 heading, bool wi
   const Vector2 h = heading.Normalized();
   const float body = 0.45f + 0.25f * static_cast<float>(ToInt(player.SizeOfFish()));  // the fish grows
   Vector2 push{};
-  for (Item* item : FindObjectsOfType<Item>()) {
+  for (Item* item : sight_.All<Item>()) {
     if (item->TypeOfItem() != ItemType::Boom || item->IsGet() || item->gameObject().IsDestroyed() ||
         !item->gameObject().activeInHierarchy())
       continue;
@@ -629,7 +637,7 @@ void Autoplay::Steer(GameManager& manager, PlayerController& player) {
 bool Autoplay::TapButton(const char* canvasPart, std::initializer_list<const char*> names) {
   Camera* ui = Camera::ui();
   if (!ui) return false;
-  for (Button* button : FindObjectsOfType<Button>()) {
+  for (Button* button : sight_.All<Button>()) {
     GameObject* at = &button->gameObject();
     if (!at->activeInHierarchy()) continue;  // a button still hidden can't be touched
     bool inCanvas = false;
@@ -651,7 +659,7 @@ bool Autoplay::TapButton(const char* canvasPart, std::initializer_list<const cha
 }
 
 void Autoplay::Conclude() {
-  if (!finished_) Finish(FindObjectOfType<GameManager>(), "over");
+  if (!finished_) Finish(sight_.First<GameManager>(), "over");
 }
 
 void Autoplay::Finish(GameManager* manager, const char* result) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AutoplaySight.h"
 #include "platform/Engine.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -108,6 +109,9 @@ class Autoplay final : public EngineModule {
   void ResetStage();
   void EndRun();
 
+  // Everything the bot looks up, from one walk a change of the scene graph.
+  mutable AutoplaySight sight_;
+  const bool debug_;  // MURKWELL_BOT_DEBUG was set when the bot was made
   AutoplayResult result_;
   bool finished_ = false;
   int frame_ = 0;

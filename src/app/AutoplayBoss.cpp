@@ -59,7 +59,7 @@ Vector2 Inside(GameManager& manager, Vector2 p, float margin) {
 }  // namespace
 
 void Autoplay::ReadBoss() {
-  BossController* boss = FindObjectOfType<BossController>();
+  BossController* boss = sight_.First<BossController>();
   if (!boss) return;  // none on this stage, or swallowed: the last reading stands
   result_.hasBoss = true;
   result_.bossLives = boss->TotalLife;
@@ -67,7 +67,7 @@ void Autoplay::ReadBoss() {
 }
 
 std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController& player) {
-  BossController* boss = FindObjectOfType<BossController>();
+  BossController* boss = sight_.First<BossController>();
   bossClose_ = false;
   if (!boss) return std::nullopt;
   if (boss->TotalLifeRemain <= 0 || boss->IsDead()) return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
   // Other bigger fish still bite while the bot fights.
   Vector2 away{};
   float nearestOther = std::numeric_limits<float>::max();
-  for (Fish* fish : FindObjectsOfType<Fish>()) {
+  for (Fish* fish : sight_.All<Fish>()) {
     if (fish == boss || fish->IsDead() || ToInt(fish->SizeOfFish()) <= mySize) continue;
     const Vector2 d = me - Flat(fish->transform().position());
     const float dist = d.Magnitude();
@@ -106,9 +106,9 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
   };
 
   const bool stunned = boss->Type == Move::Stand && boss->ParticleStun && boss->ParticleStun->activeSelf();
-  if (std::getenv("MURKWELL_BOT_DEBUG")) {
+  if (debug_) {
     float nearestMine = std::numeric_limits<float>::max();
-    for (Item* item : FindObjectsOfType<Item>())
+    for (Item* item : sight_.All<Item>())
       if (IsLiveItem(*item, ItemType::Boom))
         nearestMine = std::min(nearestMine, (Flat(item->transform().position()) - me).Magnitude());
     std::fprintf(stderr,
@@ -121,7 +121,7 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
   if (stunned) {
     Item* best = nullptr;
     float bestDist = std::numeric_limits<float>::max();
-    for (Item* item : FindObjectsOfType<Item>()) {
+    for (Item* item : sight_.All<Item>()) {
       if (!IsLiveItem(*item, ItemType::Mushroom)) continue;
       const float d = (Flat(item->transform().position()) - me).Magnitude();
       if (d < bestDist) {
@@ -144,8 +144,8 @@ std::optional<Vector2> Autoplay::BossPlan(GameManager& manager, PlayerController
     const float toMouth = (me - mouth).Magnitude();
     BossBomb* chosen = nullptr;
     float bestCost = std::numeric_limits<float>::max();
-    for (BossBomb* bomb : FindObjectsOfType<BossBomb>()) {
-      Item* item = bomb->GetComponent<Item>();
+    for (BossBomb* bomb : sight_.All<BossBomb>()) {
+      Item* item = sight::Get<Item>(bomb->gameObject());
       if (!item || !IsLiveItem(*item, ItemType::Boom)) continue;
       const Vector2 m = Flat(bomb->transform().position());
       const Vector2 n = Unit(m - at);

@@ -23,7 +23,7 @@ constexpr int kStuckFrames = 60 * 60;
 }  // namespace
 
 Button* Autoplay::FindNamed(const char* canvasPart, const char* name) const {
-  for (Button* button : FindObjectsOfType<Button>()) {
+  for (Button* button : sight_.All<Button>()) {
     GameObject* at = &button->gameObject();
     if (at->name() != name || !at->activeInHierarchy() || !button->isEnabled) continue;
     for (GameObject* o = at; o; o = o->parent())
@@ -95,7 +95,7 @@ bool Autoplay::DriveScreens() {
   }
   if (runStep_ == RunStep::Leaving) {
     // Until the ended stage is gone and a new one (a retry) has come.
-    if (endedStage_ || !FindObjectOfType<GameManager>()) return true;
+    if (endedStage_ || !sight_.First<GameManager>()) return true;
     runStep_ = RunStep::Play;
     ResetStage();
   }
@@ -112,7 +112,7 @@ void Autoplay::TitleScreen() {
 void Autoplay::SelectScreen() {
   runStep_ = RunStep::Play;
   ResetStage();
-  auto* select = FindObjectOfType<SelectManager>();
+  auto* select = sight_.First<SelectManager>();
   // The popup opens by itself; play once it has faded in.
   if (!select || !select->PopupOpen() || !select->CanTouch) {
     lookFrames_ = 0;

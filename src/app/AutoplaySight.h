@@ -1,0 +1,120 @@
+#pragma once
+// What the autoplay bot looks at: the components of the dozen kinds it asks about (fish, items,
+// pelicans, shells, jellyfish, the boss and its bombs, the mermaid, the game manager, the power-up
+// buttons, buttons, the stage select), gathered in one walk over the scenes and kept until the
+// scene graph changes. Each list holds what FindObjectsOfType<T>() would answer, in the same order
+// (the same walk: active objects, depth first, an object's components in the order they were
+// added, none marked for destruction); asking for one kind after the next costs no second walk.
+//
+// A component's kinds are worked out once for its class (dynamic_cast, as ComponentCast does) and
+// kept in a small table, so the walk looks each component up once rather than once a kind, and
+// the per-fish questions (a safe area among its children, a pelican on it) take no hashing either.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
+namespace murkwell {
+
+class BossBomb;
+class BossController;
+class Button;
+class ButtonsController;
+class Engine;
+class Fish;
+class FishSafeArea;
+class GameManager;
+class Item;
+class JellyFish;
+class MermaidMove;
+class PearlController;
+class PelicanController;
+class SelectManager;
+
+namespace sight {
+
+enum class Kind : std::uint8_t {
+  Fish, Item, Pelican, Pearl, Jelly, Boss, Bomb, Mermaid, Manager, PowerButtons, Button, Select,
+  SafeArea,
+  Count
+};
+constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::Count);
+
+template <class T> struct KindOf;
+template <> struct KindOf<Fish> { static constexpr Kind value = Kind::Fish; };
+template <> struct KindOf<Item> { static constexpr Kind value = Kind::Item; };
+template <> struct KindOf<PelicanController> { static constexpr Kind value = Kind::Pelican; };
+template <> struct KindOf<PearlController> { static constexpr Kind value = Kind::Pearl; };
+template <> struct KindOf<JellyFish> { static constexpr Kind value = Kind::Jelly; };
+template <> struct KindOf<BossController> { static constexpr Kind value = Kind::Boss; };
+template <> struct KindOf<BossBomb> { static constexpr Kind value = Kind::Bomb; };
+template <> struct KindOf<MermaidMove> { static constexpr Kind value = Kind::Mermaid; };
+template <> struct KindOf<GameManager> { static constexpr Kind value = Kind::Manager; };
+template <> struct KindOf<ButtonsController> { static constexpr Kind value = Kind::PowerButtons; };
+template <> struct KindOf<Button> { static constexpr Kind value = Kind::Button; };
+template <> struct KindOf<SelectManager> { static constexpr Kind value = Kind::Select; };
+template <> struct KindOf<FishSafeArea> { static constexpr Kind value = Kind::SafeArea; };
+
+template <class T> constexpr std::uint32_t Bit() { return 1u << static_cast<unsigned>(KindOf<T>::value); }
+
+// The kinds a component of this class is (a bit per Kind).
+std::uint32_t KindsOf(const Component& component);
+
+// component as T when it is one (what dynamic_cast<T*> answers).
+template <class T> T* As(Component* component) {
+  static_assert(std::is_base_of_v<Component, T>);
+  return (KindsOf(*component) & Bit<T>()) ? static_cast<T*>(component) : nullptr;
+}
+
+// GameObject::GetComponent<T> and GetComponentInChildren<T>, answered from the kinds table.
+template <class T> T* Get(const GameObject& object) {
+  for (const auto& c : object.components())
+    if (!c->IsDestroyed())
+      if (T* t = As<T>(c.get())) return t;
+  return nullptr;
+}
+template <class T> T* GetInChildren(const GameObject& object, bool includeInactive) {
+  if (!includeInactive && !object.activeInHierarchy()) return nullptr;
+  if (T* t = Get<T>(object)) return t;
+  for (const auto& child : object.children())
+    if (!child->IsDestroyed())
+      if (T* t = GetInChildren<T>(*child, includeInactive)) return t;
+  return nullptr;
+}
+
+}  // namespace sight
+
+class AutoplaySight {
+ public:
+  // FindObjectsOfType<T>() of the current engine, walked again only after the graph changed.
+  template <class T> const std::vector<T*>& All() {
+    Refresh();
+    return std::get<std::vector<T*>>(lists_);
+  }
+  // FindObjectOfType<T>().
+  template <class T> T* First() {
+    const std::vector<T*>& all = All<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+
+ private:
+  void Refresh();
+
+  const Engine* engine_ = nullptr;
+  std::uint64_t version_ = 0;
+  bool walked_ = false;
+  // One list a kind but the safe areas (asked of a fish's children only), in Kind's order.
+  std::tuple<std::vector<Fish*>, std::vector<Item*>, std::vector<PelicanController*>, std::vector<PearlController*>,
+             std::vector<JellyFish*>, std::vector<BossController*>, std::vector<BossBomb*>, std::vector<MermaidMove*>,
+             std::vector<GameManager*>, std::vector<ButtonsController*>, std::vector<Button*>, std::vector<SelectManager*>>
+      lists_;
+};
+
+}  // namespace murkwell
