@@ -26,6 +26,25 @@ struct LookResult {
   std::vector<AnimationEntry> animations;
 };
 
+// The sheet a frame goes on. The fish of a world (and the title's fish, and the items) are spawned
+// one kind and size at a time and a stage shows only a few of them, so each such look gets a sheet
+// of its own, "<Sheet>_<Kind>_<Size>" (Fish_Reef_Herring_Normal): a stage then reads the looks it
+// draws and not the rest of its world. A backdrop's layers (far, mid, near: wide pictures of
+// different heights) each get a sheet too, "<Sheet>_<Layer>", as side by side they leave a fifth
+// of their sheet empty. The player (every size shows in every stage), the UI, effects, the boss
+// and the creatures stay on the sheet the recipe names.
+std::string SheetOf(const std::string& sheet, const std::string& frame) {
+  if (sheet.starts_with("Back_") && frame.starts_with("Background/") && std::count(frame.begin(), frame.end(), '/') >= 2)
+    return sheet + "_" + frame.substr(frame.rfind('/') + 1);
+  const bool perLook = sheet.starts_with("Fish_") || sheet == "Title" || sheet == "Items";
+  const bool spawned = frame.starts_with("Fish/") || frame.starts_with("Item/");
+  const size_t last = frame.rfind('/');
+  if (!perLook || !spawned || last == std::string::npos) return sheet;
+  std::string look = frame.substr(frame.find('/') + 1, last - frame.find('/') - 1);
+  std::replace(look.begin(), look.end(), '/', '_');
+  return look.empty() ? sheet : sheet + "_" + look;
+}
+
 void FillLookScope(const LookDef& look, Scope& scope) {
   const json& p = look.params;
   if (p.contains("colors") && p["colors"].is_object() && look.painter != "fish")
@@ -134,7 +153,7 @@ LookResult PaintLook(const LookDef& look) {
   for (Frame& f : frames) {
     Sprite s;
     s.name = f.name;
-    s.sheet = look.sheet;
+    s.sheet = SheetOf(look.sheet, f.name);
     s.ppu = look.ppu;
     s.w = sheetW;
     s.h = sheetH;
