@@ -8,6 +8,7 @@
 #include <bit>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/render/ImageFile.h"
 #include "platform/sdl/SdlText.h"
@@ -23,11 +24,15 @@ class TtfFontBackend final : public TtfFonts {
     if (fcStarted_) FcFini();
   }
 
+  // fontconfig reads its configuration and font cache once (about 5 ms); fontconfig itself may be
+  // called from any thread.
+  void Prepare() override {
+    std::call_once(fcOnce_, [this] { fcStarted_ = FcInit(); });
+  }
+
   std::filesystem::path FindFont(std::string_view family) override {
-    if (!fcStarted_) {
-      if (!FcInit()) return {};
-      fcStarted_ = true;
-    }
+    Prepare();
+    if (!fcStarted_) return {};
     std::string name(family);
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};
@@ -54,6 +59,7 @@ class TtfFontBackend final : public TtfFonts {
   }
 
  private:
+  std::once_flag fcOnce_;
   bool fcStarted_ = false;
 };
 

@@ -13,6 +13,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/sdl/TtfFonts.h"
+#include "platform/text/Text.h"
 
 namespace murkwell {
 namespace {
@@ -111,6 +113,8 @@ void SheetPrefetch::StartForScene(const std::string& name, bool premultiplied) {
   p.scenes = std::thread([&p, name, premultiplied] {
     std::vector<std::filesystem::path> sheets = SheetsOfScene(name);
     Start(sheets, premultiplied);
+    // The scene's labels look their font up on its first frame: ready the lookup meanwhile.
+    if (TtfFonts* fonts = InstalledTtfFonts(); fonts && Fonts::backend() == fonts) fonts->Prepare();
     std::lock_guard done(p.mutex);
     p.sceneStarting = false;
     p.doneChanged.notify_all();
