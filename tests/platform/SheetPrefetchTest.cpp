@@ -69,10 +69,15 @@ TEST(SheetPrefetch, DroppedSheetsAreReadAgainByTheRenderer) {
   EXPECT_FALSE(SheetPrefetch::Take(d, true, got, w, h));
 }
 
-TEST(SheetPrefetch, ASceneNamesTheSheetsOfItsSpritesEachOnceInOrder) {
+TEST(SheetPrefetch, ASceneNamesTheSheetsOfItsSpritesAndLooksEachOnceInOrder) {
   Folder f;
-  fs::path back = f.Sheet("back.png", 5), ui = f.Sheet("ui.png", 6);
-  for (auto [name, file] : {std::pair{"Prefetch/Back", back}, {"Prefetch/Button", ui}, {"Prefetch/Logo", ui}}) {
+  fs::path back = f.Sheet("back.png", 5), ui = f.Sheet("ui.png", 6), fish = f.Sheet("fish.png", 7),
+           deeper = f.Sheet("deeper.png", 8);
+  // A look names its frames' folder: "Prefetch/Fish" takes fish.png, not the sheet of a sprite
+  // one folder further down.
+  for (auto [name, file] : {std::pair{"Prefetch/Back", back}, {"Prefetch/Button", ui}, {"Prefetch/Logo", ui},
+                            {"Prefetch/Fish/Move_0", fish}, {"Prefetch/Fish/Move_1", fish},
+                            {"Prefetch/Fish/Big/Move_0", deeper}}) {
     Sprite s;
     s.name = name;
     s.texture = Texture::Load(file);
@@ -81,14 +86,16 @@ TEST(SheetPrefetch, ASceneNamesTheSheetsOfItsSpritesEachOnceInOrder) {
   }
   std::ofstream(f.root / "scenes" / "Front.json")
       << R"({"objects": [{"sprite": "Prefetch/Button", "name": "Prefetch/Nothing"},)"
-      << R"( {"children": [{"image": {"sprite": "Prefetch/Back"}}, {"sprite": "Prefetch/Logo"}]}], "n": 3})";
+      << R"( {"children": [{"image": {"sprite": "Prefetch/Back"}}, {"sprite": "Prefetch/Logo"}]},)"
+      << R"( {"look": "Prefetch/Fish"}], "n": 3})";
   std::ofstream(f.root / "scenes" / "Broken.json") << R"({"objects": [)";
   SetAssetsDir(f.root);
   std::vector<fs::path> sheets = SheetPrefetch::SheetsOfScene("Front");
   std::vector<fs::path> none = SheetPrefetch::SheetsOfScene("Broken");
   std::vector<fs::path> missing = SheetPrefetch::SheetsOfScene("Nowhere");
   SetAssetsDir({});
-  EXPECT_EQ(sheets, (std::vector<fs::path>{Texture::Load(ui)->file(), Texture::Load(back)->file()}));
+  EXPECT_EQ(sheets, (std::vector<fs::path>{Texture::Load(ui)->file(), Texture::Load(back)->file(),
+                                            Texture::Load(fish)->file()}));
   EXPECT_TRUE(none.empty());
   EXPECT_TRUE(missing.empty());
 }

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-// The sheet's pixels are read back with Cairo, there when the desktop library is built.
-#if defined(MURKWELL_HAVE_DESKTOP_SERVICES) && __has_include(<cairo/cairo.h>)
-#include <cairo/cairo.h>
+// The sheet's pixels are read back with the desktop library's PNG reader, there when it is built.
+#if defined(MURKWELL_HAVE_DESKTOP_SERVICES)
+#include "platform/sdl/SdlText.h"
 #define MURKWELL_TEST_SHEET_PIXELS 1
 #endif
 
@@ -108,17 +108,24 @@ TEST_F(PaintedSprites, EverySpriteLiesOnItsSheetWithoutOverlap) {
 // neighbours on the sheet, so the columns beside a tile must be its own other edge, or every tile
 // edge shows a faint seam of the empty gap between sprites.
 TEST_F(PaintedSprites, BackdropTilesCarryTheirOtherEdgeBesideThem) {
-  std::map<std::string, cairo_surface_t*> sheets;
+  struct Page {
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+  };
+  std::map<std::string, Page> sheets;
   int checked = 0;
   for (auto& [name, s] : atlas_["sprites"].items()) {
     if (name.rfind("Background/", 0) != 0 || std::count(name.begin(), name.end(), '/') != 2) continue;
     const std::string sheet = s["sheet"];
-    if (!sheets.count(sheet)) sheets[sheet] = cairo_image_surface_create_from_png((kSprites / sheet).c_str());
-    cairo_surface_t* img = sheets[sheet];
-    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS) << sheet;
-    const int stride = cairo_image_surface_get_stride(img), pageW = cairo_image_surface_get_width(img);
-    const unsigned char* data = cairo_image_surface_get_data(img);
-    const auto at = [&](int x, int y) { return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]; };
+    if (!sheets.count(sheet)) {
+      std::string error;
+      Page& page = sheets[sheet];
+      ASSERT_TRUE(murkwell::ReadPngPixels(kSprites / sheet, page.pixels, page.w, page.h, false, error))
+          << sheet << ": " << error;
+    }
+    const Page& img = sheets[sheet];
+    const int pageW = img.w;
+    const auto at = [&](int x, int y) { return img.pixels[static_cast<std::size_t>(y) * img.w + x]; };
     const int x = s["x"], y = s["y"], w = s["w"], h = s["h"];
     for (int row = y; row < y + h; row += std::max(1, h / 16)) {
       if (x + w < pageW) {
@@ -130,7 +137,6 @@ TEST_F(PaintedSprites, BackdropTilesCarryTheirOtherEdgeBesideThem) {
     }
     ++checked;
   }
-  for (auto& [sheet, img] : sheets) cairo_surface_destroy(img);
   EXPECT_GT(checked, 0) << "no backdrop tiles in the atlas";
 }
 #endif
@@ -353,6 +359,33 @@ TEST_F(FaultyRecipe, ADensityPaintsFewerPixelsOverTheSameGround) {
   EXPECT_EQ(panel["drawn"], json::array({200, 100}));
   EXPECT_EQ(panel["border"], json::array({40, 40, 40, 40}));
   EXPECT_EQ(PngSize(dir_ / "out" / "G.png").first > 0, true);
+}
+
+// A stage reads only the fish and item looks it draws: on a Fish_*, Items or Effects sheet every
+// look with frames gets a sheet of its own, a single picture stays on the recipe's sheet, and a
+// backdrop's layers each get one.
+TEST_F(FaultyRecipe, SpawnedLooksAndBackdropLayersGetSheetsOfTheirOwn) {
+  Write(R"({"painter": "fish", "sheet": "Fish_T", "looks": [
+      {"name": "Fish/A/Small", "states": {"Move_01": {"frames": 2}}},
+      {"name": "Fish/B/Big", "states": {"Move_01": {"frames": 2}}},
+      {"name": "Fish/C"}, {"name": "Fish/D/Normal", "sheet": "Player", "states": {"Move_01": {"frames": 1}}}]})");
+  std::ofstream(dir_ / "recipes" / "fish" / "shapes.json") << R"({"painter": "shapes", "ppu": 1, "looks": [
+      {"name": "Item/Lure", "sheet": "Items", "params": {"shapes": [{"rect": [0, 0, 8, 8], "fill": "#ffffff"}]}},
+      {"name": "Background/T/Far", "sheet": "Back_T", "params": {"shapes": [{"rect": [0, 0, 8, 8], "fill": "#ffffff"}]}},
+      {"name": "Background/T/Near", "sheet": "Back_T", "params": {"shapes": [{"rect": [0, 0, 8, 4], "fill": "#ffffff"}]}}]})";
+  PaintRun run = Paint("-q --recipes \"" + (dir_ / "recipes").string() + "\" --out \"" + (dir_ / "out").string() + "\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const json sprites = ReadJson(dir_ / "out" / "atlas.json")["sprites"];
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"Fish/A/Small/Move_01_0", "Fish_T_A_Small.png"}, {"Fish/A/Small/Move_01_1", "Fish_T_A_Small.png"},
+      {"Fish/B/Big/Move_01_0", "Fish_T_B_Big.png"},     {"Fish/C", "Fish_T.png"},
+      {"Fish/D/Normal/Move_01_0", "Player.png"},        {"Item/Lure", "Items.png"},
+      {"Background/T/Far", "Back_T_Far.png"},           {"Background/T/Near", "Back_T_Near.png"}};
+  for (const auto& [name, sheet] : want) {
+    ASSERT_TRUE(sprites.contains(name)) << name;
+    EXPECT_EQ(sprites[name]["sheet"], sheet) << name;
+    EXPECT_GT(PngSize(dir_ / "out" / sheet).first, 0) << sheet;
+  }
 }
 
 }  // namespace

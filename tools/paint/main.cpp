@@ -26,6 +26,26 @@ struct LookResult {
   std::vector<AnimationEntry> animations;
 };
 
+// The sheet a frame goes on. The fish of a world (and the title's fish, the items and the animated
+// effects) are spawned one kind and size at a time and a stage shows only a few of them, so each
+// such look gets a sheet of its own, "<Sheet>_<Kind>_<Size>" (Fish_Reef_Herring_Normal,
+// Effects_EatBurst): a stage then reads the looks it draws and not the rest of its world; single
+// pictures (Effect/Star, Item/Lure) stay on the sheet the recipe names. A backdrop's layers (far,
+// mid, near: wide pictures of different heights) each get a sheet too, "<Sheet>_<Layer>", as side
+// by side they leave a fifth of their sheet empty. The player (every size shows in every stage), the UI, the boss and the
+// creatures stay on the sheet the recipe names.
+std::string SheetOf(const std::string& sheet, const std::string& frame) {
+  if (sheet.starts_with("Back_") && frame.starts_with("Background/") && std::count(frame.begin(), frame.end(), '/') >= 2)
+    return sheet + "_" + frame.substr(frame.rfind('/') + 1);
+  const bool perLook = sheet.starts_with("Fish_") || sheet == "Title" || sheet == "Items" || sheet.starts_with("Effects");
+  const bool spawned = frame.starts_with("Fish/") || frame.starts_with("Item/") || frame.starts_with("Effect/");
+  const size_t first = frame.find('/'), last = frame.rfind('/');
+  if (!perLook || !spawned || last == first) return sheet;  // a single picture, no look folder
+  std::string look = frame.substr(first + 1, last - first - 1);
+  std::replace(look.begin(), look.end(), '/', '_');
+  return sheet + "_" + look;
+}
+
 void FillLookScope(const LookDef& look, Scope& scope) {
   const json& p = look.params;
   if (p.contains("colors") && p["colors"].is_object() && look.painter != "fish")
@@ -134,7 +154,7 @@ LookResult PaintLook(const LookDef& look) {
   for (Frame& f : frames) {
     Sprite s;
     s.name = f.name;
-    s.sheet = look.sheet;
+    s.sheet = SheetOf(look.sheet, f.name);
     s.ppu = look.ppu;
     s.w = sheetW;
     s.h = sheetH;

@@ -165,6 +165,18 @@ const Sprite* SpriteAtlas::TryFind(std::string_view name) {
   return it == a.sprites.end() ? nullptr : it->second.get();
 }
 
+std::vector<const Sprite*> SpriteAtlas::FramesOf(std::string_view look) {
+  std::vector<const Sprite*> frames;
+  if (look.empty()) return frames;
+  Atlas& a = TheAtlas();
+  std::lock_guard lock(a.mutex);
+  EnsureDefault(a);
+  const std::string prefix = std::string(look) + "/";
+  for (auto it = a.sprites.lower_bound(prefix); it != a.sprites.end() && it->first.starts_with(prefix); ++it)
+    if (it->first.find('/', prefix.size()) == std::string::npos) frames.push_back(it->second.get());
+  return frames;
+}
+
 const Sprite* SpriteAtlas::Find(std::string_view name) {
   const Sprite* s = TryFind(name);
   if (!s && !name.empty()) {

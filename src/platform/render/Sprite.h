@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/render/Rect.h"
@@ -51,6 +52,9 @@ class SpriteAtlas {
   static const Sprite* Find(std::string_view name);
   // Like Find, without the log line.
   static const Sprite* TryFind(std::string_view name);
+  // The frames of the look called `look`: the sprites named "<look>/<frame>" (nothing deeper),
+  // in name order.
+  static std::vector<const Sprite*> FramesOf(std::string_view look);
   // Reads <folder>/atlas.json and adds its sprites (a later folder's sprite wins on a clash).
   // False, with an error naming the file and the faulty entry, when it can't be read; sprites
   // read before stay.

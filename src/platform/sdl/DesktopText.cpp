@@ -1,14 +1,14 @@
 // Text and PNG files on the desktop: fonts found through fontconfig and measured with SDL_ttf
-// (no window needed), PNG files written with Cairo and read with libpng. Installed when the program starts.
+// (no window needed), PNG files written and read with libpng. Installed when the program starts.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <png.h>
 
 #include <bit>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/render/ImageFile.h"
 #include "platform/sdl/SdlText.h"
@@ -24,11 +24,15 @@ class TtfFontBackend final : public TtfFonts {
     if (fcStarted_) FcFini();
   }
 
+  // fontconfig reads its configuration and font cache once (about 5 ms); fontconfig itself may be
+  // called from any thread.
+  void Prepare() override {
+    std::call_once(fcOnce_, [this] { fcStarted_ = FcInit(); });
+  }
+
   std::filesystem::path FindFont(std::string_view family) override {
-    if (!fcStarted_) {
-      if (!FcInit()) return {};
-      fcStarted_ = true;
-    }
+    Prepare();
+    if (!fcStarted_) return {};
     std::string name(family);
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};
@@ -55,38 +59,29 @@ class TtfFontBackend final : public TtfFonts {
   }
 
  private:
+  std::once_flag fcOnce_;
   bool fcStarted_ = false;
 };
 
-bool WritePngWithCairo(const std::filesystem::path& file, const std::uint32_t* pixels, int width, int height,
-                       std::string& error) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(cairo_surface_status(surface));
-    cairo_surface_destroy(surface);
-    return false;
-  }
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < width; ++x) {
-      // Cairo keeps premultiplied alpha.
-      row[x] = Premultiplied(pixels[static_cast<std::size_t>(y) * width + x]);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  cairo_status_t st = cairo_surface_write_to_png(surface, file.c_str());
-  cairo_surface_destroy(surface);
-  if (st != CAIRO_STATUS_SUCCESS) {
-    error = std::string("cannot write the PNG (") + cairo_status_to_string(st) + ")";
+bool WritePngWithLibpng(const std::filesystem::path& file, const std::uint32_t* pixels, int width, int height,
+                        std::string& error) {
+  // 0xAARRGGBB words are B, G, R, A bytes on a little-endian machine: libpng takes the rows as
+  // they are, straight alpha, so what is read back is what was written.
+  static_assert(std::endian::native == std::endian::little, "pixels are written as BGRA bytes");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_BGRA;
+  if (!png_image_write_to_file(&image, file.c_str(), 0, pixels, width * 4, nullptr)) {
+    error = std::string("cannot write the PNG (") + (image.message[0] ? image.message : "libpng failed") + ")";
+    png_image_free(&image);
     return false;
   }
   return true;
 }
 
-const bool kInstalled = InstallTtfFonts(std::make_unique<TtfFontBackend>(), &WritePngWithCairo);
+const bool kInstalled = InstallTtfFonts(std::make_unique<TtfFontBackend>(), &WritePngWithLibpng);
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/sdl/TtfFonts.h"
+#include "platform/text/Text.h"
 
 namespace murkwell {
 namespace {
@@ -45,12 +47,21 @@ Prefetch& ThePrefetch() {
   return prefetch;
 }
 
+void AddSheetOf(const Sprite* sprite, std::vector<std::filesystem::path>& out) {
+  if (!sprite || !sprite->texture || sprite->texture->file().empty()) return;
+  const std::filesystem::path& file = sprite->texture->file();
+  if (std::find(out.begin(), out.end(), file) == out.end()) out.push_back(file);
+}
+
+// The sheets of every sprite a scene names, and of every look it names (an animated fish names
+// its look, "Fish/Herring/Small", whose frames may sit on a sheet of their own).
 void CollectSheets(const nlohmann::json& value, std::vector<std::filesystem::path>& out) {
   if (value.is_string()) {
-    if (const Sprite* sprite = SpriteAtlas::TryFind(value.get_ref<const std::string&>());
-        sprite && sprite->texture && !sprite->texture->file().empty()) {
-      const std::filesystem::path& file = sprite->texture->file();
-      if (std::find(out.begin(), out.end(), file) == out.end()) out.push_back(file);
+    const std::string& name = value.get_ref<const std::string&>();
+    if (const Sprite* sprite = SpriteAtlas::TryFind(name)) {
+      AddSheetOf(sprite, out);
+    } else if (name.find('/') != std::string::npos) {
+      for (const Sprite* frame : SpriteAtlas::FramesOf(name)) AddSheetOf(frame, out);
     }
   } else if (value.is_structured()) {
     for (const auto& item : value) CollectSheets(item, out);
@@ -102,6 +113,8 @@ void SheetPrefetch::StartForScene(const std::string& name, bool premultiplied) {
   p.scenes = std::thread([&p, name, premultiplied] {
     std::vector<std::filesystem::path> sheets = SheetsOfScene(name);
     Start(sheets, premultiplied);
+    // The scene's labels look their font up on its first frame: ready the lookup meanwhile.
+    if (TtfFonts* fonts = InstalledTtfFonts(); fonts && Fonts::backend() == fonts) fonts->Prepare();
     std::lock_guard done(p.mutex);
     p.sceneStarting = false;
     p.doneChanged.notify_all();

@@ -44,6 +44,10 @@ class TtfFonts : public FontBackend {
     return true;
   }
 
+  // Readies the platform's font lookup ahead of the first line measured, from any thread (the
+  // title's worker calls it while the window opens). Nothing by default.
+  virtual void Prepare() {}
+
   // The open font of `face`, or nullptr when it can't be opened (a failure is remembered too).
   TTF_Font* Open(const FontFace& face) {
     if (face.file.empty() || face.pixelSize <= 0) return nullptr;
