@@ -265,24 +265,26 @@ class Sweep {
 
 struct Physics2D::World {
   // One collider in the world.
+  // What every step reads comes first; the rest is read when the pieces are made or checked.
   struct Slot {
     Collider2D* collider = nullptr;
     GameObject* object = nullptr;      // the collider's, for good
     Transform* transform = nullptr;    // the object's
-    bool built = false;                // pieces made from builtShape and builtScale
-    ColliderShape builtShape;          // the local shape as of the last rebuild
-    float builtScale[4] = {1, 0, 0, 1};  // the body-space linear map as of the last rebuild
-    std::string problem;               // what's wrong with builtShape, when something is
-    std::vector<std::unique_ptr<b2Shape>> pieces;  // in body space
-    std::vector<b2AABB> pieceBoxes;    // in world space, as of pieceStamp
-    std::uint32_t pieceStamp = kNever;
-    b2AABB localBox{};                 // around the pieces, body space
-    b2Transform xf{b2Vec2(0, 0), b2Rot(0)};  // the pose as of this step
-    float linear[4] = {1, 0, 0, 1};    // the transform's 2×2 part that angle and scale are from
-    float angle = 0;
-    float scale[4] = {1, 0, 0, 1};
+    const Transform* above = nullptr;  // its parent's as of the last step, to fetch ahead (only)
     std::uint64_t tagVersion = 0;      // the object's tag version tagBit is for
     std::uint64_t componentsSeen = ~0ull;  // the object's components version the masks are from
+    b2Transform xf{b2Vec2(0, 0), b2Rot(0)};  // the pose as of this step
+    float linear[4] = {1, 0, 0, 1};    // the transform's 2×2 part that angle and scale are from
+    b2AABB localBox{};                 // around the pieces, body space
+    ColliderShape builtShape;          // the local shape as of the last rebuild
+    std::vector<std::unique_ptr<b2Shape>> pieces;  // in body space
+    bool built = false;                // pieces made from builtShape and builtScale
+    float scale[4] = {1, 0, 0, 1};
+    float builtScale[4] = {1, 0, 0, 1};  // the body-space linear map as of the last rebuild
+    float angle = 0;
+    std::uint32_t pieceStamp = kNever;
+    std::vector<b2AABB> pieceBoxes;    // in world space, as of pieceStamp
+    std::string problem;               // what's wrong with builtShape, when something is
   };
   // What the search for pairs reads of a collider, packed one to a cache line; hot[i] goes
   // with slots[i].
@@ -294,7 +296,10 @@ struct Physics2D::World {
     std::uint32_t seenBy = kNever;     // the seekSerial of the last seeker that met it
     int tagBit = -1;
     bool hasPieces = false;
+    bool onePiece = false;             // and then piece is it
+    const b2Shape* piece = nullptr;    // the first piece
   };
+  static_assert(sizeof(Hot) == 64);
   // Two touching colliders, the older joining first, and which side hears which call.
   struct Pair {
     std::uint64_t key;
@@ -339,6 +344,7 @@ struct Physics2D::World {
     const std::size_t n = slots.size();
     for (std::size_t i = 0; i < n; ++i) {
       // The objects a few slots on are read soon; fetching them now overlaps the waits.
+      if (i + 2 * kAhead < n) PrefetchWhole(&slots[i + 2 * kAhead]);
       if (i + kAhead < n) Prefetch(slots[i + kAhead]);
       if (i + kAhead / 2 < n) PrefetchShape(slots[i + kAhead / 2]);
       Slot& s = slots[i];
@@ -360,6 +366,7 @@ struct Physics2D::World {
         h.tagBit = TagBit(go.tag());
       }
 
+      s.above = go.parent() ? &go.parent()->transform() : nullptr;
       shapes::Affine2 m = shapes::Affine2::FromMatrix(s.transform->localToWorldMatrix());
       // The body turns with the object's x axis; the rest of the transform (scale, mirroring,
       // a parent's skew) goes into the pieces as the body-space map R(-angle)·M.
@@ -385,6 +392,8 @@ struct Physics2D::World {
 
       h.box = Carry(s.xf, s.localBox);
       h.hasPieces = !s.pieces.empty();
+      h.onePiece = s.pieces.size() == 1;
+      h.piece = h.hasPieces ? s.pieces[0].get() : nullptr;
       if (h.hasPieces) binned.push_back(static_cast<int>(i));
     }
     // Listed a margin wider, so boxes nearly touching still meet.
@@ -409,6 +418,9 @@ struct Physics2D::World {
   static void PrefetchShape(const Slot& s) {
     __builtin_prefetch(s.collider->ShapeData());
     __builtin_prefetch(s.builtShape.points.data());
+    // A child's world pose is made from its parent's; a prefetch never faults, so a parent since
+    // changed (or gone) costs nothing but the fetch.
+    if (s.above) PrefetchWhole(s.above);
   }
   static void Prefetch(const Slot& s) {
     __builtin_prefetch(s.collider);
@@ -530,10 +542,11 @@ struct Physics2D::World {
     return false;
   }
 
-  // Seeker qi meets oi (a collider of a tag it wants, in a cell its box covers).
+  // Seeker qi meets oi (a collider of a tag it wants, near its box): a candidate when it is the
+  // side that records the pair.
   void Consider(std::size_t qi, std::size_t oi) {
     Hot& o = hot[oi];
-    if (o.seenBy == seekSerial) return;  // met already through another cell
+    if (o.seenBy == seekSerial) return;  // met already
     o.seenBy = seekSerial;
     const Hot& q = hot[qi];
     if (o.object == q.object) return;
@@ -541,27 +554,53 @@ struct Physics2D::World {
     const std::uint64_t qBit = 1ull << q.tagBit;
     // When both sides look for each other, the older one records the pair.
     if (((o.enterMask | o.stayMask) & qBit) && o.id < q.id) return;
-    if (!Touching(slots[qi], slots[oi], o.box)) return;
-    const std::uint64_t oBit = 1ull << o.tagBit;
+    candidates_.push_back({static_cast<std::uint32_t>(qi), static_cast<std::uint32_t>(oi)});
+  }
+
+  // The exact test of a candidate, and the pair when it touches.
+  void Decide(std::size_t qi, std::size_t oi) {
+    const Hot& q = hot[qi];
+    const Hot& o = hot[oi];
+    Slot& qs = slots[qi];
+    Slot& os = slots[oi];
+    bool touching = q.onePiece && o.onePiece
+                        ? CanMeet(*q.piece, *o.piece) && pieces::Overlap(*q.piece, qs.xf, *o.piece, os.xf)
+                        : Touching(qs, os, o.box);
+    if (!touching) return;
+    const std::uint64_t qBit = 1ull << q.tagBit, oBit = 1ull << o.tagBit;
     bool qLow = q.id < o.id;
     std::uint8_t hears = 0;
     if (q.enterMask & oBit) hears |= qLow ? kLoEnter : kHiEnter;
     if (q.stayMask & oBit) hears |= qLow ? kLoStay : kHiStay;
     if (o.enterMask & qBit) hears |= qLow ? kHiEnter : kLoEnter;
     if (o.stayMask & qBit) hears |= qLow ? kHiStay : kLoStay;
-    Collider2D* qc = slots[qi].collider;
-    Collider2D* oc = slots[oi].collider;
+    Collider2D* qc = qs.collider;
+    Collider2D* oc = os.collider;
     found_.push_back(Pair{PairKey(q.id, o.id), qLow ? qc : oc, qLow ? oc : qc, hears});
   }
 
   void FindPairs() {
     found_.clear();
+    candidates_.clear();
     for (std::size_t i = 0; i < hot.size(); ++i) {
       const Hot& h = hot[i];
       std::uint64_t wants = (h.enterMask | h.stayMask) & presentTags;
       if (!h.hasPieces || !wants) continue;
       ++seekSerial;
       sweep.Near(wants, h.box, [&](int other) { Consider(i, static_cast<std::size_t>(other)); });
+    }
+    // The exact tests read both sides' poses and pieces, scattered in memory: fetched a few
+    // candidates ahead.
+    const std::size_t n = candidates_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k + kAhead < n) {
+        const Candidate& c = candidates_[k + kAhead];
+        for (std::uint32_t side : {c.seeker, c.other}) {
+          __builtin_prefetch(&slots[side].xf);
+          __builtin_prefetch(hot[side].piece);
+        }
+      }
+      Decide(candidates_[k].seeker, candidates_[k].other);
     }
     std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   }
@@ -693,6 +732,10 @@ struct Physics2D::World {
   std::uint64_t presentTags = 0;  // wanted tags some collider has, as of this step
   std::vector<std::uint64_t> touching;  // pairs touching as of the last step, sorted
   std::vector<Pair> found_;             // this step's, sorted
+  struct Candidate {
+    std::uint32_t seeker, other;  // slots
+  };
+  std::vector<Candidate> candidates_;   // this step's pairs for the exact test
   std::uint32_t nextId = 1;
   std::uint32_t stamp = 0;
   std::uint32_t seekSerial = 0;  // one per seeker per step
