@@ -175,11 +175,9 @@ class Sweep {
       int b1 = std::min(Floor(box.upperBound.y * inverse_) - first_, bands_ - 1);
       const float from = box.lowerBound.x - l.widest - kSlack;
       for (int b = b0; b <= b1; ++b) {
-        auto begin = l.left.begin() + l.starts[static_cast<std::size_t>(b)];
-        auto end = l.left.begin() + l.starts[static_cast<std::size_t>(b) + 1];
-        for (auto i = static_cast<std::size_t>(std::lower_bound(begin, end, from) - l.left.begin()),
-                  stop = static_cast<std::size_t>(end - l.left.begin());
-             i < stop; ++i) {
+        const std::size_t begin = static_cast<std::size_t>(l.starts[static_cast<std::size_t>(b)]);
+        const std::size_t stop = static_cast<std::size_t>(l.starts[static_cast<std::size_t>(b) + 1]);
+        for (std::size_t i = begin + FirstNotBelow(l.left.data() + begin, stop - begin, from); i < stop; ++i) {
           const Entry& e = l.entries[i];
           if (e.lx > box.upperBound.x) break;
           if (e.hx >= box.lowerBound.x && e.ly <= box.upperBound.y && e.hy >= box.lowerBound.y) visit(e.slot);
@@ -236,6 +234,18 @@ class Sweep {
   static bool Finite(const b2AABB& box) {
     return std::fabs(box.lowerBound.x) < kLimit && std::fabs(box.lowerBound.y) < kLimit &&
            std::fabs(box.upperBound.x) < kLimit && std::fabs(box.upperBound.y) < kLimit;
+  }
+
+  // std::lower_bound over v[0..n), as an index, without a branch on the comparisons (they
+  // are as good as random to the predictor): the answer stays within [at, at + n].
+  static std::size_t FirstNotBelow(const float* v, std::size_t n, float value) {
+    const float* at = v;
+    while (n > 1) {
+      std::size_t half = n / 2;
+      at += static_cast<std::size_t>(at[half - 1] < value) * half;
+      n -= half;
+    }
+    return static_cast<std::size_t>(at - v) + (n == 1 && *at < value ? 1 : 0);
   }
 
   // floor() for the finite values the bands see (well inside int's range), without a call.
