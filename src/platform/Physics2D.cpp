@@ -552,8 +552,7 @@ struct Physics2D::World {
     return false;
   }
 
-  // Seeker qi meets oi (a collider of a tag it wants, near its box): a candidate when it is the
-  // side that records the pair.
+  // Seeker qi meets oi (a collider of a tag it wants, near its box).
   void Consider(std::size_t qi, std::size_t oi) {
     Hot& o = hot[oi];
     if (o.seenBy == seekSerial) return;  // met already
@@ -564,10 +563,11 @@ struct Physics2D::World {
     const std::uint64_t qBit = 1ull << q.tagBit;
     // When both sides look for each other, the older one records the pair.
     if (((o.enterMask | o.stayMask) & qBit) && o.id < q.id) return;
-    candidates_.push_back({static_cast<std::uint32_t>(qi), static_cast<std::uint32_t>(oi)});
+    Decide(qi, oi);
   }
 
-  // The exact test of a candidate, and the pair when it touches.
+  // The exact test, and the pair when it touches. A single piece on each side (most colliders) is
+  // read through the hot line, without the pieces' own list.
   void Decide(std::size_t qi, std::size_t oi) {
     const Hot& q = hot[qi];
     const Hot& o = hot[oi];
@@ -591,26 +591,12 @@ struct Physics2D::World {
 
   void FindPairs() {
     found_.clear();
-    candidates_.clear();
     for (std::size_t i = 0; i < hot.size(); ++i) {
       const Hot& h = hot[i];
       std::uint64_t wants = (h.enterMask | h.stayMask) & presentTags;
       if (!h.hasPieces || !wants) continue;
       ++seekSerial;
       sweep.Near(wants, h.box, [&](int other) { Consider(i, static_cast<std::size_t>(other)); });
-    }
-    // The exact tests read both sides' poses and pieces, scattered in memory: fetched a few
-    // candidates ahead.
-    const std::size_t n = candidates_.size();
-    for (std::size_t k = 0; k < n; ++k) {
-      if (k + kAhead < n) {
-        const Candidate& c = candidates_[k + kAhead];
-        for (std::uint32_t side : {c.seeker, c.other}) {
-          __builtin_prefetch(&slots[side].xf);
-          __builtin_prefetch(hot[side].piece);
-        }
-      }
-      Decide(candidates_[k].seeker, candidates_[k].other);
     }
     std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   }
@@ -742,10 +728,6 @@ struct Physics2D::World {
   std::uint64_t presentTags = 0;  // wanted tags some collider has, as of this step
   std::vector<std::uint64_t> touching;  // pairs touching as of the last step, sorted
   std::vector<Pair> found_;             // this step's, sorted
-  struct Candidate {
-    std::uint32_t seeker, other;  // slots
-  };
-  std::vector<Candidate> candidates_;   // this step's pairs for the exact test
   std::uint32_t nextId = 1;
   std::uint32_t stamp = 0;
   std::uint32_t seekSerial = 0;  // one per seeker per step
