@@ -86,7 +86,7 @@ b2AABB Carry(const b2Transform& xf, const b2AABB& local) {
 // colliders still stand, so putting it right costs a pass.
 class Sweep {
  public:
-  static constexpr float kBand = 2.0f;  // a few fish long
+  static constexpr float kBand = 4.0f;  // a few fish high (2 and 8 measured a little worse)
   static constexpr float kWide = 8.0f;
   static constexpr long kMinBands = 64;  // bands may double until there are no more than this
                                          // or one per collider
