@@ -76,17 +76,20 @@ b2AABB Carry(const b2Transform& xf, const b2AABB& local) {
   return out;
 }
 
-// Colliders binned by tag into square cells, made afresh every step: one dense layer of cells
-// per tag over the span the colliders cover, each cell's colliders next to each other. A
-// collider spanning more than kMaxCells cells goes on a list every seeker of its tag walks
-// instead. The cells grow (by doubling) when the span would need too many of them.
-class Grid {
+// Colliders of each tag in one list, made afresh every step: cut into bands of height kBand by the
+// bottom of their boxes, and within a band sorted by the left side. A seeker looks, in each list it
+// wants, at the bands its box reaches down to less the tallest box of that list, and in each at
+// the run whose left sides lie between its own left side less the widest box and its right side;
+// it is shown those whose boxes reach its own. Each collider is listed once, whatever its size.
+// A collider wider or taller than kWide goes on a list every seeker of its tag walks whole, so
+// one large area doesn't widen every look. The list starts from last step's order, in which most
+// colliders still stand, so putting it right costs a pass.
+class Sweep {
  public:
-  static constexpr float kCell = 2.0f;  // a few fish long
-  static constexpr int kMaxCells = 64;
-  // Cells in a layer: a few per collider, never fewer than this.
-  static constexpr long kMinLayer = 1024;
-  static constexpr int kCellsPerItem = 4;
+  static constexpr float kBand = 4.0f;  // a few fish high (2 and 8 measured a little worse)
+  static constexpr float kWide = 8.0f;
+  static constexpr long kMinBands = 64;  // bands may double until there are no more than this
+                                         // or one per collider
 
   struct Item {
     int tag, slot;
@@ -94,70 +97,92 @@ class Grid {
   };
 
   void Build(const std::vector<Item>& items, std::uint64_t tags) {
+    const std::uint64_t before = present_;
     present_ = tags;
     wide_.clear();
-    entries_.clear();
-    layers_ = 0;
-    for (std::uint64_t t = tags; t; t &= t - 1) layerOf_[std::countr_zero(t)] = layers_++;
-    // The span of the finite boxes.
-    float lx = kLimit, ly = kLimit, hx = -kLimit, hy = -kLimit;
-    for (const Item& it : items) {
-      if (!Finite(it.box)) continue;
-      lx = std::min(lx, it.box.lowerBound.x), ly = std::min(ly, it.box.lowerBound.y);
-      hx = std::max(hx, it.box.upperBound.x), hy = std::max(hy, it.box.upperBound.y);
-    }
-    width_ = height_ = 0;
-    if (lx > hx) return;
-    const long most = std::max<long>(kMinLayer, static_cast<long>(items.size()) * kCellsPerItem);
-    cell_ = kCell;
-    for (;;) {
-      inverse_ = 1 / cell_;  // cells are powers of two: exact
-      x0_ = Floor(lx * inverse_), y0_ = Floor(ly * inverse_);
-      long w = static_cast<long>(Floor(hx * inverse_)) - x0_ + 1, h = static_cast<long>(Floor(hy * inverse_)) - y0_ + 1;
-      if (w * h <= most) {
-        width_ = static_cast<int>(w), height_ = static_cast<int>(h);
-        break;
-      }
-      cell_ *= 2;
-    }
-    const std::size_t layer = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    starts_.assign(layer * static_cast<std::size_t>(layers_) + 1, 0);
-    // Count, then place: each cell's colliders in the order they came.
-    spans_.clear();
-    for (const Item& it : items) {
-      Span r{it.slot, layer * static_cast<std::size_t>(layerOf_[it.tag]), 0, 0, 0, 0};
-      if (!Cells(it.box, r.x0, r.y0, r.x1, r.y1)) continue;
-      if (static_cast<long>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCells) {
-        wide_.push_back({it.tag, it.slot});
+    // Which item each slot is this step (the slots of wide or unusable boxes have none), and the
+    // span of the bottoms.
+    std::size_t slots = 0;
+    for (const Item& it : items) slots = std::max(slots, static_cast<std::size_t>(it.slot) + 1);
+    itemOf_.assign(slots, -1);
+    float low = kLimit, high = -kLimit;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      const b2AABB& b = items[k].box;
+      if (!Finite(b)) continue;  // holds nothing, finds nothing
+      if (b.upperBound.x - b.lowerBound.x > kWide || b.upperBound.y - b.lowerBound.y > kWide) {
+        wide_.push_back({items[k].tag, items[k].slot});
         continue;
       }
-      for (int y = r.y0; y <= r.y1; ++y)
-        for (int x = r.x0; x <= r.x1; ++x) ++starts_[r.base + Index(x, y) + 1];
-      spans_.push_back(r);
+      itemOf_[static_cast<std::size_t>(items[k].slot)] = static_cast<int>(k);
+      low = std::min(low, b.lowerBound.y), high = std::max(high, b.lowerBound.y);
     }
-    for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
-    entries_.resize(static_cast<std::size_t>(starts_.back()));
-    cursor_.assign(starts_.begin(), starts_.end() - 1);
-    for (const Span& r : spans_)
-      for (int y = r.y0; y <= r.y1; ++y)
-        for (int x = r.x0; x <= r.x1; ++x) entries_[static_cast<std::size_t>(cursor_[r.base + Index(x, y)]++)] = r.slot;
+    bands_ = 0;
+    if (low <= high) {
+      const long most = std::max<long>(kMinBands, static_cast<long>(items.size()));
+      band_ = kBand;
+      for (;;) {
+        inverse_ = 1 / band_;  // bands are powers of two: exact
+        first_ = Floor(low * inverse_);
+        long n = static_cast<long>(Floor(high * inverse_)) - first_ + 1;
+        if (n <= most) {
+          bands_ = static_cast<int>(n);
+          break;
+        }
+        band_ *= 2;
+      }
+    }
+    for (std::uint64_t t = before | tags; t; t &= t - 1) {
+      const int tag = std::countr_zero(t);
+      Layer& l = layers_[static_cast<std::size_t>(tag)];
+      l.entries.clear();
+      l.widest = l.tallest = 0;
+      for (int slot : l.order) {
+        if (static_cast<std::size_t>(slot) >= slots) continue;
+        int k = itemOf_[static_cast<std::size_t>(slot)];
+        if (k < 0 || items[static_cast<std::size_t>(k)].tag != tag) continue;
+        Add(l, items[static_cast<std::size_t>(k)]);
+        itemOf_[static_cast<std::size_t>(slot)] = -1;
+      }
+    }
+    for (const Item& it : items)
+      if (itemOf_[static_cast<std::size_t>(it.slot)] >= 0) Add(layers_[static_cast<std::size_t>(it.tag)], it);
+    for (std::uint64_t t = before | tags; t; t &= t - 1) {
+      Layer& l = layers_[static_cast<std::size_t>(std::countr_zero(t))];
+      Order(l.entries);
+      l.order.resize(l.entries.size());
+      l.left.resize(l.entries.size());
+      l.starts.assign(static_cast<std::size_t>(bands_) + 1, 0);
+      for (std::size_t i = 0; i < l.entries.size(); ++i) {
+        l.order[i] = l.entries[i].slot;
+        l.left[i] = l.entries[i].lx;
+        ++l.starts[static_cast<std::size_t>(l.entries[i].band) + 1];
+      }
+      for (std::size_t b = 1; b < l.starts.size(); ++b) l.starts[b] += l.starts[b - 1];
+    }
   }
 
-  // Calls visit(slot) for colliders of the tags in `tags` sharing a cell with the box; a collider
-  // over several of those cells comes once per cell.
+  // Calls visit(slot) for colliders of the tags in `tags` whose boxes reach the box (a collider
+  // on the wide list whatever its box), each once.
   template <class Visit> void Near(std::uint64_t tags, const b2AABB& box, Visit&& visit) const {
     for (const Wide& e : wide_)
       if (tags & (1ull << e.tag)) visit(e.slot);
-    int x0, y0, x1, y1;
-    if (!Cells(box, x0, y0, x1, y1)) return;
-    const std::size_t layer = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (!Finite(box) || bands_ == 0) return;
     for (std::uint64_t t = tags & present_; t; t &= t - 1) {
-      std::size_t base = layer * static_cast<std::size_t>(layerOf_[std::countr_zero(t)]);
-      for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-          std::size_t c = base + Index(x, y);
-          for (int i = starts_[c], end = starts_[c + 1]; i < end; ++i) visit(entries_[static_cast<std::size_t>(i)]);
+      const Layer& l = layers_[static_cast<std::size_t>(std::countr_zero(t))];
+      if (l.entries.empty()) continue;
+      // A little slack below and to the left, so rounding never leaves out a box that reaches.
+      int b0 = std::max(Floor((box.lowerBound.y - l.tallest - kSlack) * inverse_) - first_, 0);
+      int b1 = std::min(Floor(box.upperBound.y * inverse_) - first_, bands_ - 1);
+      const float from = box.lowerBound.x - l.widest - kSlack;
+      for (int b = b0; b <= b1; ++b) {
+        const std::size_t begin = static_cast<std::size_t>(l.starts[static_cast<std::size_t>(b)]);
+        const std::size_t stop = static_cast<std::size_t>(l.starts[static_cast<std::size_t>(b) + 1]);
+        for (std::size_t i = begin + FirstNotBelow(l.left.data() + begin, stop - begin, from); i < stop; ++i) {
+          const Entry& e = l.entries[i];
+          if (e.lx > box.upperBound.x) break;
+          if (e.hx >= box.lowerBound.x && e.ly <= box.upperBound.y && e.hy >= box.lowerBound.y) visit(e.slot);
         }
+      }
     }
   }
 
@@ -165,48 +190,75 @@ class Grid {
   struct Wide {
     int tag, slot;
   };
-  struct Span {  // the cells one collider covers in its layer
-    int slot;
-    std::size_t base;
-    int x0, y0, x1, y1;
+  struct Entry {
+    float lx, ly, hx, hy;
+    int slot, band;
+  };
+  struct Layer {
+    std::vector<Entry> entries;  // by band, then lx
+    std::vector<float> left;     // entries[i].lx, for the search
+    std::vector<int> starts;     // band b is entries[starts[b]] to entries[starts[b + 1]]
+    std::vector<int> order;      // entries[i].slot, for the next step's start
+    float widest = 0, tallest = 0;
   };
   static constexpr float kLimit = 1e9f;
+  static constexpr float kSlack = 1e-3f;
+
+  void Add(Layer& l, const Item& it) const {
+    const b2AABB& b = it.box;
+    l.widest = std::max(l.widest, b.upperBound.x - b.lowerBound.x);
+    l.tallest = std::max(l.tallest, b.upperBound.y - b.lowerBound.y);
+    int band = std::clamp(Floor(b.lowerBound.y * inverse_) - first_, 0, bands_ - 1);
+    l.entries.push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, it.slot, band});
+  }
+
+  static bool Before(const Entry& a, const Entry& b) { return a.band != b.band ? a.band < b.band : a.lx < b.lx; }
+
+  // Insertion sort, cheap on a list nearly in order; a list far from it (a crowd just made, or
+  // scattered) is handed to std::sort after a few moves per entry.
+  static void Order(std::vector<Entry>& e) {
+    std::size_t budget = 8 * e.size() + 64;
+    for (std::size_t i = 1; i < e.size(); ++i) {
+      Entry x = e[i];
+      std::size_t j = i;
+      for (; j > 0 && Before(x, e[j - 1]); --j) e[j] = e[j - 1];
+      e[j] = x;
+      if (i - j > budget) {
+        std::sort(e.begin(), e.end(), Before);
+        return;
+      }
+      budget -= i - j;
+    }
+  }
 
   static bool Finite(const b2AABB& box) {
     return std::fabs(box.lowerBound.x) < kLimit && std::fabs(box.lowerBound.y) < kLimit &&
            std::fabs(box.upperBound.x) < kLimit && std::fabs(box.upperBound.y) < kLimit;
   }
 
-  // The cells of this grid the box covers, clipped to the grid. Boxes that aren't finite (and
-  // boxes wholly outside) hold nothing and find nothing.
-  bool Cells(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) const {
-    if (width_ == 0 || !Finite(box)) return false;
-    x0 = std::max(Floor(box.lowerBound.x * inverse_) - x0_, 0);
-    y0 = std::max(Floor(box.lowerBound.y * inverse_) - y0_, 0);
-    x1 = std::min(Floor(box.upperBound.x * inverse_) - x0_, width_ - 1);
-    y1 = std::min(Floor(box.upperBound.y * inverse_) - y0_, height_ - 1);
-    return x0 <= x1 && y0 <= y1;
+  // std::lower_bound over v[0..n), as an index, without a branch on the comparisons (they
+  // are as good as random to the predictor): the answer stays within [at, at + n].
+  static std::size_t FirstNotBelow(const float* v, std::size_t n, float value) {
+    const float* at = v;
+    while (n > 1) {
+      std::size_t half = n / 2;
+      at += static_cast<std::size_t>(at[half - 1] < value) * half;
+      n -= half;
+    }
+    return static_cast<std::size_t>(at - v) + (n == 1 && *at < value ? 1 : 0);
   }
 
-  // floor() for the finite values the cells see (well inside int's range), without a call.
+  // floor() for the finite values the bands see (well inside int's range), without a call.
   static int Floor(float v) {
     int i = static_cast<int>(v);
     return static_cast<float>(i) > v ? i - 1 : i;
   }
 
-  std::size_t Index(int x, int y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
-  }
-
-  float cell_ = kCell, inverse_ = 1 / kCell;
-  int x0_ = 0, y0_ = 0, width_ = 0, height_ = 0;
-  int layers_ = 0;
-  std::array<int, kTagBits> layerOf_{};
-  std::vector<int> starts_;  // layer-major, cell by cell; starts_[c]..starts_[c + 1] in entries_
-  std::vector<int> cursor_;
-  std::vector<int> entries_;
+  float band_ = kBand, inverse_ = 1 / kBand;
+  int first_ = 0, bands_ = 0;
+  std::array<Layer, kTagBits> layers_;  // one per tag bit
+  std::vector<int> itemOf_;
   std::vector<Wide> wide_;
-  std::vector<Span> spans_;
   std::uint64_t present_ = 0;
 };
 
@@ -218,29 +270,31 @@ class Grid {
 // split into convex pieces, an edge chain into segments) in a body space that turns with the
 // object, and two colliders touch when b2TestOverlap says a piece of one touches a piece of the
 // other, as a world full of sensors would decide. Only colliders whose object has a handler for
-// some tag look for partners, and only among the colliders of the tags they want (binned in a
-// grid every step): a fish's body looks for nothing, its safe area only among players.
+// some tag look for partners, and only among the colliders of the tags they want (listed by tag
+// every step): a fish's body looks for nothing, its safe area only among players.
 
 struct Physics2D::World {
   // One collider in the world.
+  // What every step reads comes first; the rest is read when the pieces are made or checked.
   struct Slot {
     Collider2D* collider = nullptr;
     GameObject* object = nullptr;      // the collider's, for good
     Transform* transform = nullptr;    // the object's
-    bool built = false;                // pieces made from builtShape and builtScale
-    ColliderShape builtShape;          // the local shape as of the last rebuild
-    float builtScale[4] = {1, 0, 0, 1};  // the body-space linear map as of the last rebuild
-    std::string problem;               // what's wrong with builtShape, when something is
-    std::vector<std::unique_ptr<b2Shape>> pieces;  // in body space
-    std::vector<b2AABB> pieceBoxes;    // in world space, as of pieceStamp
-    std::uint32_t pieceStamp = kNever;
-    b2AABB localBox{};                 // around the pieces, body space
-    b2Transform xf{b2Vec2(0, 0), b2Rot(0)};  // the pose as of this step
-    float linear[4] = {1, 0, 0, 1};    // the transform's 2×2 part that angle and scale are from
-    float angle = 0;
-    float scale[4] = {1, 0, 0, 1};
+    const Transform* above = nullptr;  // its parent's as of the last step, to fetch ahead (only)
     std::uint64_t tagVersion = 0;      // the object's tag version tagBit is for
     std::uint64_t componentsSeen = ~0ull;  // the object's components version the masks are from
+    b2Transform xf{b2Vec2(0, 0), b2Rot(0)};  // the pose as of this step
+    float linear[4] = {1, 0, 0, 1};    // the transform's 2×2 part that angle and scale are from
+    b2AABB localBox{};                 // around the pieces, body space
+    ColliderShape builtShape;          // the local shape as of the last rebuild
+    std::vector<std::unique_ptr<b2Shape>> pieces;  // in body space
+    bool built = false;                // pieces made from builtShape and builtScale
+    float scale[4] = {1, 0, 0, 1};
+    float builtScale[4] = {1, 0, 0, 1};  // the body-space linear map as of the last rebuild
+    float angle = 0;
+    std::uint32_t pieceStamp = kNever;
+    std::vector<b2AABB> pieceBoxes;    // in world space, as of pieceStamp
+    std::string problem;               // what's wrong with builtShape, when something is
   };
   // What the search for pairs reads of a collider, packed one to a cache line; hot[i] goes
   // with slots[i].
@@ -252,7 +306,10 @@ struct Physics2D::World {
     std::uint32_t seenBy = kNever;     // the seekSerial of the last seeker that met it
     int tagBit = -1;
     bool hasPieces = false;
+    bool onePiece = false;             // and then piece is it
+    const b2Shape* piece = nullptr;    // the first piece
   };
+  static_assert(sizeof(Hot) == 64);
   // Two touching colliders, the older joining first, and which side hears which call.
   struct Pair {
     std::uint64_t key;
@@ -290,13 +347,14 @@ struct Physics2D::World {
   // --- step 1: colliders follow their objects --------------------------------------------------
   void Sync() {
     ++stamp;
-    // Which tags anyone looks for: colliders of other tags need no place in the grid.
+    // Which tags anyone looks for: colliders of other tags need no place in the lists.
     wantedTags = 0;
     presentTags = 0;
     binned.clear();
     const std::size_t n = slots.size();
     for (std::size_t i = 0; i < n; ++i) {
       // The objects a few slots on are read soon; fetching them now overlaps the waits.
+      if (i + 2 * kAhead < n) PrefetchWhole(&slots[i + 2 * kAhead]);
       if (i + kAhead < n) Prefetch(slots[i + kAhead]);
       if (i + kAhead / 2 < n) PrefetchShape(slots[i + kAhead / 2]);
       Slot& s = slots[i];
@@ -318,10 +376,12 @@ struct Physics2D::World {
         h.tagBit = TagBit(go.tag());
       }
 
+      s.above = go.parent() ? &go.parent()->transform() : nullptr;
       shapes::Affine2 m = shapes::Affine2::FromMatrix(s.transform->localToWorldMatrix());
       // The body turns with the object's x axis; the rest of the transform (scale, mirroring,
       // a parent's skew) goes into the pieces as the body-space map R(-angle)·M.
-      if (m.a != s.linear[0] || m.b != s.linear[1] || m.c != s.linear[2] || m.d != s.linear[3]) {
+      const bool turned = m.a != s.linear[0] || m.b != s.linear[1] || m.c != s.linear[2] || m.d != s.linear[3];
+      if (turned) {
         s.linear[0] = m.a, s.linear[1] = m.b, s.linear[2] = m.c, s.linear[3] = m.d;
         s.angle = (m.a == 0 && m.c == 0) ? 0.0f : std::atan2(m.c, m.a);
         float cs = std::cos(s.angle), sn = std::sin(s.angle);
@@ -334,16 +394,19 @@ struct Physics2D::World {
 
       bool shapeChanged = !s.built || !c.ShapeIs(s.builtShape);
       if (shapeChanged) c.GetShape(scratch);
+      // The scale moves only with the 2×2 part; when that stood still it was checked already.
       bool scaleChanged = false;
-      for (int k = 0; k < 4 && !scaleChanged; ++k)
+      for (int k = 0; turned && k < 4 && !scaleChanged; ++k)
         scaleChanged = std::fabs(scale[k] - s.builtScale[k]) > kScaleTolerance * (1 + std::fabs(scale[k]));
       if (shapeChanged || scaleChanged) Rebuild(s, shapeChanged, scale);
 
       h.box = Carry(s.xf, s.localBox);
       h.hasPieces = !s.pieces.empty();
+      h.onePiece = s.pieces.size() == 1;
+      h.piece = h.hasPieces ? s.pieces[0].get() : nullptr;
       if (h.hasPieces) binned.push_back(static_cast<int>(i));
     }
-    // Binned a margin wider, so boxes nearly touching across a cell edge still meet.
+    // Listed a margin wider, so boxes nearly touching still meet.
     items.clear();
     for (int i : binned) {
       const Hot& h = hot[static_cast<std::size_t>(i)];
@@ -351,10 +414,10 @@ struct Physics2D::World {
       b2AABB box = h.box;
       box.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
       box.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
-      items.push_back(Grid::Item{h.tagBit, i, box});
+      items.push_back(Sweep::Item{h.tagBit, i, box});
       presentTags |= 1ull << h.tagBit;
     }
-    grid.Build(items, presentTags);
+    sweep.Build(items, presentTags);
   }
 
   template <class T> static void PrefetchWhole(const T* p) {
@@ -365,6 +428,9 @@ struct Physics2D::World {
   static void PrefetchShape(const Slot& s) {
     __builtin_prefetch(s.collider->ShapeData());
     __builtin_prefetch(s.builtShape.points.data());
+    // A child's world pose is made from its parent's; a prefetch never faults, so a parent since
+    // changed (or gone) costs nothing but the fetch.
+    if (s.above) PrefetchWhole(s.above);
   }
   static void Prefetch(const Slot& s) {
     __builtin_prefetch(s.collider);
@@ -486,10 +552,10 @@ struct Physics2D::World {
     return false;
   }
 
-  // Seeker qi meets oi (a collider of a tag it wants, in a cell its box covers).
+  // Seeker qi meets oi (a collider of a tag it wants, near its box).
   void Consider(std::size_t qi, std::size_t oi) {
     Hot& o = hot[oi];
-    if (o.seenBy == seekSerial) return;  // met already through another cell
+    if (o.seenBy == seekSerial) return;  // met already
     o.seenBy = seekSerial;
     const Hot& q = hot[qi];
     if (o.object == q.object) return;
@@ -497,16 +563,29 @@ struct Physics2D::World {
     const std::uint64_t qBit = 1ull << q.tagBit;
     // When both sides look for each other, the older one records the pair.
     if (((o.enterMask | o.stayMask) & qBit) && o.id < q.id) return;
-    if (!Touching(slots[qi], slots[oi], o.box)) return;
-    const std::uint64_t oBit = 1ull << o.tagBit;
+    Decide(qi, oi);
+  }
+
+  // The exact test, and the pair when it touches. A single piece on each side (most colliders) is
+  // read through the hot line, without the pieces' own list.
+  void Decide(std::size_t qi, std::size_t oi) {
+    const Hot& q = hot[qi];
+    const Hot& o = hot[oi];
+    Slot& qs = slots[qi];
+    Slot& os = slots[oi];
+    bool touching = q.onePiece && o.onePiece
+                        ? CanMeet(*q.piece, *o.piece) && pieces::Overlap(*q.piece, qs.xf, *o.piece, os.xf)
+                        : Touching(qs, os, o.box);
+    if (!touching) return;
+    const std::uint64_t qBit = 1ull << q.tagBit, oBit = 1ull << o.tagBit;
     bool qLow = q.id < o.id;
     std::uint8_t hears = 0;
     if (q.enterMask & oBit) hears |= qLow ? kLoEnter : kHiEnter;
     if (q.stayMask & oBit) hears |= qLow ? kLoStay : kHiStay;
     if (o.enterMask & qBit) hears |= qLow ? kHiEnter : kLoEnter;
     if (o.stayMask & qBit) hears |= qLow ? kHiStay : kLoStay;
-    Collider2D* qc = slots[qi].collider;
-    Collider2D* oc = slots[oi].collider;
+    Collider2D* qc = qs.collider;
+    Collider2D* oc = os.collider;
     found_.push_back(Pair{PairKey(q.id, o.id), qLow ? qc : oc, qLow ? oc : qc, hears});
   }
 
@@ -517,7 +596,7 @@ struct Physics2D::World {
       std::uint64_t wants = (h.enterMask | h.stayMask) & presentTags;
       if (!h.hasPieces || !wants) continue;
       ++seekSerial;
-      grid.Near(wants, h.box, [&](int other) { Consider(i, static_cast<std::size_t>(other)); });
+      sweep.Near(wants, h.box, [&](int other) { Consider(i, static_cast<std::size_t>(other)); });
     }
     std::sort(found_.begin(), found_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
   }
@@ -625,7 +704,7 @@ struct Physics2D::World {
     found_.clear();
     enters.clear();
     stays.clear();
-    grid.Build({}, 0);
+    sweep.Build({}, 0);
   }
 
   // Colliders in the world, oldest joining first, leaving out those marked for destruction.
@@ -642,9 +721,9 @@ struct Physics2D::World {
   std::vector<Slot> slots;
   std::vector<std::string> tagNames;  // bit i is tagNames[i]
   std::vector<Hot> hot;
-  Grid grid;                     // this step's colliders of wanted tags
+  Sweep sweep;                   // this step's colliders of wanted tags
   std::vector<int> binned;       // this step's slots with pieces
-  std::vector<Grid::Item> items;  // and of those, the ones of wanted tags
+  std::vector<Sweep::Item> items;  // and of those, the ones of wanted tags
   std::uint64_t wantedTags = 0;  // tags someone looks for, as of this step
   std::uint64_t presentTags = 0;  // wanted tags some collider has, as of this step
   std::vector<std::uint64_t> touching;  // pairs touching as of the last step, sorted

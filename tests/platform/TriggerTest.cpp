@@ -629,3 +629,100 @@ TEST(TriggerTest, AShapeIsKnownUnchangedUntilAnyOfItsFieldsChanges) {
   EXPECT_FALSE(circle.ShapeIs(boxShape));
   EXPECT_FALSE(polygon.ShapeIs(circleShape));
 }
+
+TEST(TriggerTest, PairsMatchAPlainTestOfEveryPairWhileACrowdSpreadsAndGathers) {
+  // Circles wander over a region that widens a hundredfold and closes again, so the binning
+  // changes its cells and its span under them; one circle is larger than the widest cells allow
+  // and some change tag or leave and come back on the way. Every step, each area must have been
+  // told of exactly the partners a plain distance test finds (a pair within a hair of touching
+  // may go either way) and each partner must have entered exactly when it began to touch.
+  Harness h;
+  Physics2D& physics = Physics2D::For(h.engine());
+  constexpr int kAreas = 70;
+  struct Walker {
+    GameObject* go;
+    float radius;
+    Vector2 at, velocity;
+    bool watcher;  // hears only "Fish" (on enter), or everything
+  };
+  std::vector<Walker> areas;
+  std::vector<Vector2> unit;
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+  };
+  for (int i = 0; i < kAreas; ++i) {
+    float radius = i == 0 ? 12.0f : 0.3f + 0.4f * next();
+    GameObject& go = Area(h, "a" + std::to_string(i), {}, radius);
+    bool watcher = i % 5 == 4;
+    if (watcher) {
+      go.AddComponent<FishWatcher>();
+    } else {
+      go.AddComponent<TriggerProbe>();
+    }
+    if (i % 3 == 1) go.SetTag("Fish");
+    if (i % 7 == 3) go.SetTag("Player");
+    areas.push_back(Walker{&go, radius, {}, {}, watcher});
+    unit.push_back({next() * 8 - 4, next() * 8 - 4});
+    areas.back().velocity = {next() * 0.04f - 0.02f, next() * 0.04f - 0.02f};
+  }
+  auto heard = [](const Walker& a) -> std::vector<std::string> {
+    if (a.watcher) return a.go->GetComponent<FishWatcher>()->enters;
+    std::vector<std::string> all = a.go->GetComponent<TriggerProbe>()->enters;
+    const auto& stays = a.go->GetComponent<TriggerProbe>()->stays;
+    all.insert(all.end(), stays.begin(), stays.end());
+    return all;
+  };
+  auto clearHeard = [](Walker& a) {
+    if (a.watcher) {
+      a.go->GetComponent<FishWatcher>()->enters.clear();
+    } else {
+      a.go->GetComponent<TriggerProbe>()->enters.clear();
+      a.go->GetComponent<TriggerProbe>()->stays.clear();
+    }
+  };
+  std::vector<std::vector<char>> touchedBefore(kAreas, std::vector<char>(kAreas, 0));
+  int checkedPairs = 0;
+  for (int step = 0; step < 240; ++step) {
+    // The spread runs 1 -> 100 -> 1 over the steps.
+    float t = static_cast<float>(step) / 239.0f;
+    float spread = std::pow(100.0f, 1 - std::fabs(2 * t - 1));
+    for (int i = 0; i < kAreas; ++i) {
+      Walker& a = areas[static_cast<std::size_t>(i)];
+      unit[static_cast<std::size_t>(i)] += a.velocity;
+      a.at = unit[static_cast<std::size_t>(i)] * spread;
+      a.go->transform().SetLocalPosition(a.at);
+      clearHeard(a);
+    }
+    if (step == 60) areas[2].go->SetTag("Fish");
+    if (step == 80) areas[1].go->SetTag("Untagged");
+    if (step == 100) areas[5].go->SetActive(false);
+    if (step == 130) areas[5].go->SetActive(true);
+    physics.FixedStep(0.02f);
+
+    std::vector<std::vector<char>> touchedNow(kAreas, std::vector<char>(kAreas, 0));
+    for (int i = 0; i < kAreas; ++i) {
+      const Walker& a = areas[static_cast<std::size_t>(i)];
+      std::vector<std::string> got = heard(a);
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end()) << a.go->name() << " told twice, step " << step;
+      for (int j = 0; j < kAreas; ++j) {
+        if (i == j) continue;
+        const Walker& b = areas[static_cast<std::size_t>(j)];
+        if (!a.go->activeInHierarchy() || !b.go->activeInHierarchy()) continue;
+        float gap = (a.at - b.at).Magnitude() - (a.radius + b.radius);
+        bool touches = gap < 0;
+        touchedNow[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = touches;
+        bool enters = touches && !touchedBefore[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        bool wanted = a.watcher ? b.go->tag() == "Fish" && enters : touches;
+        bool told = std::binary_search(got.begin(), got.end(), b.go->name());
+        if (std::fabs(gap) < 1e-3f * spread) continue;  // too close to call by a plain test
+        if (touches) ++checkedPairs;
+        EXPECT_EQ(told, wanted) << a.go->name() << " and " << b.go->name() << ", step " << step << ", gap " << gap;
+      }
+    }
+    touchedBefore = std::move(touchedNow);
+  }
+  EXPECT_GT(checkedPairs, 1000);  // the crowd did meet
+}
