@@ -96,14 +96,13 @@ class Sweep {
     b2AABB box;
   };
 
-  void Build(const std::vector<Item>& items, std::uint64_t tags) {
+  // `slots` is above every item's slot.
+  void Build(const std::vector<Item>& items, std::uint64_t tags, std::size_t slots) {
     const std::uint64_t before = present_;
     present_ = tags;
     wide_.clear();
     // Which item each slot is this step (the slots of wide or unusable boxes have none), and the
     // span of the bottoms.
-    std::size_t slots = 0;
-    for (const Item& it : items) slots = std::max(slots, static_cast<std::size_t>(it.slot) + 1);
     itemOf_.assign(slots, -1);
     float low = kLimit, high = -kLimit;
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -134,9 +133,12 @@ class Sweep {
     for (std::uint64_t t = before | tags; t; t &= t - 1) {
       const int tag = std::countr_zero(t);
       Layer& l = layers_[static_cast<std::size_t>(tag)];
+      // Last step's entries give the order to start from.
+      std::swap(l.entries, l.last);
       l.entries.clear();
       l.widest = l.tallest = 0;
-      for (int slot : l.order) {
+      for (const Entry& was : l.last) {
+        const int slot = was.slot;
         if (static_cast<std::size_t>(slot) >= slots) continue;
         int k = itemOf_[static_cast<std::size_t>(slot)];
         if (k < 0 || items[static_cast<std::size_t>(k)].tag != tag) continue;
@@ -149,11 +151,9 @@ class Sweep {
     for (std::uint64_t t = before | tags; t; t &= t - 1) {
       Layer& l = layers_[static_cast<std::size_t>(std::countr_zero(t))];
       Order(l.entries);
-      l.order.resize(l.entries.size());
       l.left.resize(l.entries.size());
       l.starts.assign(static_cast<std::size_t>(bands_) + 1, 0);
       for (std::size_t i = 0; i < l.entries.size(); ++i) {
-        l.order[i] = l.entries[i].slot;
         l.left[i] = l.entries[i].lx;
         ++l.starts[static_cast<std::size_t>(l.entries[i].band) + 1];
       }
@@ -198,7 +198,7 @@ class Sweep {
     std::vector<Entry> entries;  // by band, then lx
     std::vector<float> left;     // entries[i].lx, for the search
     std::vector<int> starts;     // band b is entries[starts[b]] to entries[starts[b + 1]]
-    std::vector<int> order;      // entries[i].slot, for the next step's start
+    std::vector<Entry> last;     // the step before's entries (only their order is read)
     float widest = 0, tallest = 0;
   };
   static constexpr float kLimit = 1e9f;
@@ -417,7 +417,7 @@ struct Physics2D::World {
       items.push_back(Sweep::Item{h.tagBit, i, box});
       presentTags |= 1ull << h.tagBit;
     }
-    sweep.Build(items, presentTags);
+    sweep.Build(items, presentTags, n);
   }
 
   template <class T> static void PrefetchWhole(const T* p) {
@@ -704,7 +704,7 @@ struct Physics2D::World {
     found_.clear();
     enters.clear();
     stays.clear();
-    sweep.Build({}, 0);
+    sweep.Build({}, 0, 0);
   }
 
   // Colliders in the world, oldest joining first, leaving out those marked for destruction.
