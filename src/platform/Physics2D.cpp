@@ -103,15 +103,22 @@ class Sweep {
     wide_.clear();
     // Which item each slot is this step (the slots of wide or unusable boxes have none), and the
     // span of the bottoms.
+    // Each tag's widest and tallest listed box, too.
     itemOf_.assign(slots, -1);
+    widest_.fill(0);
+    tallest_.fill(0);
     float low = kLimit, high = -kLimit;
     for (std::size_t k = 0; k < items.size(); ++k) {
       const b2AABB& b = items[k].box;
       if (!Finite(b)) continue;  // holds nothing, finds nothing
-      if (b.upperBound.x - b.lowerBound.x > kWide || b.upperBound.y - b.lowerBound.y > kWide) {
+      const float width = b.upperBound.x - b.lowerBound.x, height = b.upperBound.y - b.lowerBound.y;
+      if (width > kWide || height > kWide) {
         wide_.push_back({items[k].tag, items[k].slot});
         continue;
       }
+      const auto tag = static_cast<std::size_t>(items[k].tag);
+      widest_[tag] = std::max(widest_[tag], width);
+      tallest_[tag] = std::max(tallest_[tag], height);
       itemOf_[static_cast<std::size_t>(items[k].slot)] = static_cast<int>(k);
       low = std::min(low, b.lowerBound.y), high = std::max(high, b.lowerBound.y);
     }
@@ -136,7 +143,8 @@ class Sweep {
       // Last step's entries give the order to start from.
       std::swap(l.entries, l.last);
       l.entries.clear();
-      l.widest = l.tallest = 0;
+      l.widest = widest_[static_cast<std::size_t>(tag)];
+      l.tallest = tallest_[static_cast<std::size_t>(tag)];
       for (const Entry& was : l.last) {
         const int slot = was.slot;
         if (static_cast<std::size_t>(slot) >= slots) continue;
@@ -206,8 +214,6 @@ class Sweep {
 
   void Add(Layer& l, const Item& it) const {
     const b2AABB& b = it.box;
-    l.widest = std::max(l.widest, b.upperBound.x - b.lowerBound.x);
-    l.tallest = std::max(l.tallest, b.upperBound.y - b.lowerBound.y);
     int band = std::clamp(Floor(b.lowerBound.y * inverse_) - first_, 0, bands_ - 1);
     l.entries.push_back(Entry{b.lowerBound.x, b.lowerBound.y, b.upperBound.x, b.upperBound.y, it.slot, band});
   }
@@ -258,6 +264,7 @@ class Sweep {
   int first_ = 0, bands_ = 0;
   std::array<Layer, kTagBits> layers_;  // one per tag bit
   std::vector<int> itemOf_;
+  std::array<float, kTagBits> widest_{}, tallest_{};  // this step's, by tag
   std::vector<Wide> wide_;
   std::uint64_t present_ = 0;
 };
