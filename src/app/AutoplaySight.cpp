@@ -100,6 +100,13 @@ template <class Lists> void WalkInto(const Engine& engine, Lists& lists, std::ui
   });
 }
 
+// Empties list, then (fromEngine) copies the engine's kept answer into it.
+template <class T> void FillList(const Engine& engine, std::vector<T*>& list, bool fromEngine) {
+  list.clear();
+  if (fromEngine)
+    for (T* t : engine.ObjectsOfTypeInPlace<T>()) list.push_back(t);
+}
+
 #ifndef NDEBUG
 [[noreturn]] void KeptListStale(std::size_t kind) {
   Log::Error("AutoplaySight: the kept list of kind " + std::to_string(kind) + " no longer matches the scenes");
@@ -150,11 +157,15 @@ void AutoplaySight::Refresh() {
   }
 #endif
   if (stale) {
-    std::apply([stale](auto&... list) {
+    // The game asks the engine for its fish itself every frame, so the fish come from the
+    // engine's kept list (one walk for both; the same walk, so the same answer). The rest in one
+    // walk here.
+    const std::uint32_t shared = stale & sight::Bit<Fish>();
+    std::apply([&engine, stale, shared](auto&... list) {
       std::size_t k = 0;
-      ((stale & (1u << k) ? list.clear() : void(), ++k), ...);
+      ((stale & (1u << k) ? FillList(engine, list, (shared & (1u << k)) != 0) : void(), ++k), ...);
     }, lists_);
-    WalkInto(engine, lists_, stale);
+    if (stale & ~shared) WalkInto(engine, lists_, stale & ~shared);
     for (std::size_t k = 0; k < kLists; ++k)
       if (stale & (1u << k)) {
         version_[k] = now;

@@ -8,7 +8,8 @@
 // A list is kept until something changes that can alter what a walk finds of a component class
 // of its kind (GameObject::classVersion), as the engine keeps its own: a bubble popping or a
 // sprite turning doesn't touch the fish list. When some lists are stale one walk fills those
-// again together; the others keep what they hold.
+// again together (the fish are copied from the engine's own kept list, which the game keeps
+// fresh anyway); the others keep what they hold.
 //
 // A component's kinds are worked out once for its class (dynamic_cast, as ComponentCast does) and
 // kept in a table by Component::classId, so the walk looks each component up once rather than once
@@ -101,7 +102,8 @@ template <class T> T* GetInChildren(const GameObject& object, bool includeInacti
 
 class AutoplaySight {
  public:
-  // FindObjectsOfType<T>() of the current engine, walked again only after the graph changed.
+  // FindObjectsOfType<T>() of the current engine, walked again only after something changed that
+  // can alter what a walk finds of a class of T's kind.
   template <class T> const std::vector<T*>& All() {
     Refresh();
     return std::get<std::vector<T*>>(lists_);
