@@ -1,5 +1,8 @@
 #include "app/AutoplaySight.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "creatures/BossBomb.h"
@@ -12,6 +15,7 @@
 #include "creatures/PearlController.h"
 #include "creatures/PelicanController.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/ui/Button.h"
 #include "play/GameManager.h"
 #include "ui/ButtonsController.h"
@@ -30,48 +34,27 @@ std::uint32_t Classify(Component* c) {
          BitIf<FishSafeArea>(c);
 }
 
-// Classes seen so far and their kinds: open addressing on the type_info's address, kept at most
-// half full. The game has a few hundred component classes at most.
+// The kinds of each component class seen so far, by Component::classId (kUnknownClass for the
+// ones not seen yet). The game has a few hundred component classes at most.
 class KindTable {
  public:
-  std::uint32_t Find(Component* c) {
-    const std::type_info* type = &typeid(*c);
-    for (std::size_t i = Hash(type) & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (s.type == type) return s.kinds;
-      if (!s.type) return Add(type, Classify(c));
-    }
+  std::uint32_t Find(const Component& c) {
+    const auto id = static_cast<std::size_t>(c.classId());
+    if (id < kinds_.size() && kinds_[id] != kUnknownClass) return kinds_[id];
+    return Add(id, Classify(const_cast<Component*>(&c)));
+  }
+  std::uint32_t Known(int classId) const {
+    const auto id = static_cast<std::size_t>(classId);
+    return id < kinds_.size() ? kinds_[id] : kUnknownClass;
   }
 
  private:
-  struct Slot {
-    const std::type_info* type = nullptr;
-    std::uint32_t kinds = 0;
-  };
-  static std::size_t Hash(const std::type_info* type) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) >> 3) * 0x9E3779B97F4A7C15ull >> 40);
-  }
-  std::uint32_t Add(const std::type_info* type, std::uint32_t kinds) {
-    if ((count_ + 1) * 2 > slots_.size()) {
-      std::vector<Slot> old(slots_.size() * 2);
-      old.swap(slots_);
-      mask_ = slots_.size() - 1;
-      count_ = 0;
-      for (const Slot& s : old)
-        if (s.type) Put(s.type, s.kinds);
-    }
-    Put(type, kinds);
+  std::uint32_t Add(std::size_t id, std::uint32_t kinds) {
+    if (id >= kinds_.size()) kinds_.resize(std::max<std::size_t>(id + 1, kinds_.size() * 2), kUnknownClass);
+    kinds_[id] = kinds;
     return kinds;
   }
-  void Put(const std::type_info* type, std::uint32_t kinds) {
-    std::size_t i = Hash(type) & mask_;
-    while (slots_[i].type) i = (i + 1) & mask_;
-    slots_[i] = {type, kinds};
-    ++count_;
-  }
-  std::vector<Slot> slots_ = std::vector<Slot>(256);
-  std::size_t mask_ = 255;
-  std::size_t count_ = 0;
+  std::vector<std::uint32_t> kinds_ = std::vector<std::uint32_t>(256, kUnknownClass);
 };
 
 KindTable& Table() {
@@ -81,7 +64,8 @@ KindTable& Table() {
 
 }  // namespace
 
-std::uint32_t KindsOf(const Component& component) { return Table().Find(const_cast<Component*>(&component)); }
+std::uint32_t KindsOf(const Component& component) { return Table().Find(component); }
+std::uint32_t KindsOfClass(int classId) { return Table().Known(classId); }
 
 }  // namespace sight
 
@@ -101,25 +85,95 @@ void PushKinds(Lists& lists, Component* c, std::uint32_t kinds, std::index_seque
 
 }  // namespace
 
-void AutoplaySight::Refresh() {
-  const Engine& engine = Engine::Current();
-  const std::uint64_t version = GameObject::graphVersion();
-  if (walked_ && engine_ == &engine && version_ == version) return;
-  using Lists = decltype(lists_);
+namespace {
+
+// Appends to the lists of the kinds in `kinds` what a walk of the engine's scenes finds.
+template <class Lists> void WalkInto(const Engine& engine, Lists& lists, std::uint32_t kinds) {
   constexpr std::size_t kLists = std::tuple_size_v<Lists>;
-  std::apply([](auto&... list) { (list.clear(), ...); }, lists_);
-  constexpr std::uint32_t kListed = (1u << kLists) - 1;
   sight::KindTable& table = sight::Table();  // once, not once a component (a thread_local)
-  engine.Walk(false, [this, &table](GameObject& go) {
+  engine.Walk(false, [&lists, &table, kinds](GameObject& go) {
     for (const auto& c : go.components()) {
       if (c->IsDestroyed()) continue;
-      const std::uint32_t kinds = table.Find(c.get()) & kListed;
-      if (kinds) PushKinds(lists_, c.get(), kinds, std::make_index_sequence<kLists>{});
+      const std::uint32_t found = table.Find(*c) & kinds;
+      if (found) PushKinds(lists, c.get(), found, std::make_index_sequence<kLists>{});
     }
   });
-  engine_ = &engine;
-  version_ = version;
-  walked_ = true;
+}
+
+// Empties list, then (fromEngine) copies the engine's kept answer into it.
+template <class T> void FillList(const Engine& engine, std::vector<T*>& list, bool fromEngine) {
+  list.clear();
+  if (fromEngine)
+    for (T* t : engine.ObjectsOfTypeInPlace<T>()) list.push_back(t);
+}
+
+#ifndef NDEBUG
+[[noreturn]] void KeptListStale(std::size_t kind) {
+  Log::Error("AutoplaySight: the kept list of kind " + std::to_string(kind) + " no longer matches the scenes");
+  std::abort();
+}
+#endif
+
+}  // namespace
+
+bool AutoplaySight::StillCurrent(std::size_t k) {
+  const std::uint64_t version = version_[k];
+  if (version == 0 || GameObject::wholeGraphVersion() > version) return false;
+  const sight::KindTable& table = sight::Table();
+  std::vector<int>& watched = watched_[k];
+  for (const int count = Component::classCount(); watchedUpTo_[k] < count; ++watchedUpTo_[k])
+    if (table.Known(watchedUpTo_[k]) & (1u << k)) watched.push_back(watchedUpTo_[k]);  // unknown has every bit
+  for (int id : watched)
+    if (GameObject::classVersion(id) > version) return false;
+  return true;
+}
+
+void AutoplaySight::Refresh() {
+  const Engine& engine = Engine::Current();
+  const std::uint64_t now = GameObject::graphVersion();
+  if (engine_ != &engine) {
+    version_.fill(0);  // another engine: nothing kept holds
+    engine_ = &engine;
+  } else if (checked_ == now) {
+    return;
+  }
+  std::uint32_t stale = 0;
+  for (std::size_t k = 0; k < kLists; ++k)
+    if (!StillCurrent(k)) stale |= 1u << k;
+#ifndef NDEBUG
+  // Debug builds check every kept list against a fresh walk: a missed change would leave the bot
+  // a dangling pointer in a release build.
+  if (stale != (1u << kLists) - 1) {
+    decltype(lists_) fresh;
+    WalkInto(engine, fresh, ~stale & ((1u << kLists) - 1));
+    std::size_t k = 0;
+    std::apply([&](auto&... list) {
+      ((!(stale & (1u << k)) && list != std::get<std::decay_t<decltype(list)>>(fresh)
+            ? KeptListStale(k)
+            : void(),
+        ++k),
+       ...);
+    }, lists_);
+  }
+#endif
+  if (stale) {
+    // The game asks the engine for its fish itself every frame, so the fish come from the
+    // engine's kept list (one walk for both; the same walk, so the same answer). The rest in one
+    // walk here.
+    const std::uint32_t shared = stale & sight::Bit<Fish>();
+    std::apply([&engine, stale, shared](auto&... list) {
+      std::size_t k = 0;
+      ((stale & (1u << k) ? FillList(engine, list, (shared & (1u << k)) != 0) : void(), ++k), ...);
+    }, lists_);
+    if (stale & ~shared) WalkInto(engine, lists_, stale & ~shared);
+    for (std::size_t k = 0; k < kLists; ++k)
+      if (stale & (1u << k)) {
+        version_[k] = now;
+        watched_[k].clear();
+        watchedUpTo_[k] = 0;  // the walk has settled the classes it met
+      }
+  }
+  checked_ = now;
 }
 
 }  // namespace murkwell

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "creatures/Fish.h"
 #include "creatures/FishSafeArea.h"
 #include "creatures/Item.h"
+#include "creatures/JellyFish.h"
 #include "creatures/PelicanController.h"
 #include "platform/Engine.h"
 #include "platform/testing/Harness.h"
@@ -113,5 +117,141 @@ TEST_F(Sight, KindsSurviveTheTableGrowing) {
   EXPECT_EQ(sight::As<Item>(&f), nullptr);
   ExpectSameAsEngine("after the fillers");
 }
+
+}  // namespace
+
+namespace {
+
+// A fish class of the test's own: never met by the sight before the case that adds one.
+class NewFish final : public ComponentOf<NewFish, Fish> {
+ public:
+  static constexpr const char* kTypeName = "TestSightNewFish";
+};
+
+// What a walk finds today, component by component, without any kept list.
+template <class T> std::vector<T*> Walked() {
+  std::vector<T*> out;
+  Engine::Current().ForEachObject(false, [&](GameObject& go) {
+    for (T* c : go.GetComponents<T>()) out.push_back(c);
+  });
+  return out;
+}
+
+// The world every case starts from (the lists are read once before the change):
+//   reef [Filler<0>]         f1 [Fish] under reef
+//   f2 [Fish, Filler<1>]     crate [Item]
+//   rock [Filler<2>] (inactive)
+//   jelly [JellyFish]
+struct World {
+  Harness h;
+  AutoplaySight sight;
+  GameObject* reef = nullptr;
+  GameObject* f1 = nullptr;
+  GameObject* f2 = nullptr;
+  GameObject* crate = nullptr;
+  GameObject* rock = nullptr;
+
+  World() {
+    h.engine().RegisterScene("Extra", [](Scene&) {
+      GameObject::Create("x").AddComponent<Fish>();
+      GameObject::Create("y").AddComponent<Filler<3>>();
+    });
+    reef = &h.Create("reef");
+    reef->AddComponent<Filler<0>>();
+    f1 = &h.Create("f1", &reef->transform());
+    f1->AddComponent<Fish>();
+    f2 = &h.Create("f2");
+    f2->AddComponent<Fish>();
+    f2->AddComponent<Filler<1>>();
+    crate = &h.Create("crate");
+    crate->AddComponent<Item>();
+    rock = &h.Create("rock");
+    rock->AddComponent<Filler<2>>();
+    rock->SetActive(false);
+    h.Create("jelly").AddComponent<JellyFish>();
+    h.Step();
+  }
+};
+
+struct SightChange {
+  const char* what;
+  std::function<void(World&)> apply;
+};
+
+class SightChangeTest : public testing::TestWithParam<SightChange> {};
+
+// Each list is kept by the classes of its kind; after each change below every list must be
+// exactly a fresh walk's answer, whether the change touched its kind or only other classes.
+TEST_P(SightChangeTest, KeptListsMatchAFreshWalk) {
+  World w;
+  AutoplaySight& sight = w.sight;
+  ASSERT_EQ(sight.All<Fish>(), Walked<Fish>());
+  ASSERT_EQ(sight.All<Item>(), Walked<Item>());
+  ASSERT_EQ(sight.All<JellyFish>(), Walked<JellyFish>());
+  const std::vector<Fish*> fishBefore = Walked<Fish>();
+  const std::vector<Item*> itemsBefore = Walked<Item>();
+
+  GetParam().apply(w);
+
+  EXPECT_EQ(sight.All<Fish>(), Walked<Fish>());
+  EXPECT_EQ(sight.All<Item>(), Walked<Item>());
+  EXPECT_EQ(sight.All<JellyFish>(), Walked<JellyFish>());
+  EXPECT_EQ(sight.All<PelicanController>(), Walked<PelicanController>());
+  EXPECT_EQ(sight.All<Fish>(), FindObjectsOfType<Fish>());
+  // Each case changes what is found; otherwise it would prove nothing.
+  EXPECT_TRUE(Walked<Fish>() != fishBefore || Walked<Item>() != itemsBefore);
+}
+
+const SightChange kSightChanges[] = {
+    {"unrelated class changed after a fish was added",
+     [](World& w) {
+       w.h.Create("f3").AddComponent<Fish>();
+       w.crate->AddComponent<Filler<4>>();
+     }},
+    {"unrelated class changed and read, then a fish removed",
+     [](World& w) {
+       w.rock->SetActive(true);
+       w.h.Create("stone").AddComponent<Filler<5>>();
+       EXPECT_EQ(w.sight.All<Fish>(), Walked<Fish>());  // kept: nothing of a fish changed
+       Destroy(*w.f2->GetComponent<Fish>());
+     }},
+    {"fish hidden with an unrelated parent", [](World& w) { w.reef->SetActive(false); }},
+    {"fish moved under an inactive unrelated parent", [](World& w) { w.f1->transform().SetParent(&w.rock->transform()); }},
+    {"fish shown with an unrelated parent",
+     [](World& w) {
+       w.f1->transform().SetParent(&w.rock->transform());
+       EXPECT_EQ(w.sight.All<Fish>(), Walked<Fish>());
+       w.rock->SetActive(true);
+     }},
+    {"unrelated parent moved among its siblings", [](World& w) { w.reef->transform().SetAsLastSibling(); }},
+    {"unrelated parent destroyed at the frame's end",
+     [](World& w) {
+       Destroy(*w.reef);
+       w.h.Step();
+     }},
+    {"item under a fish, its unrelated component destroyed",
+     [](World& w) {
+       w.h.Create("shell", &w.f2->transform()).AddComponent<Item>();
+       EXPECT_EQ(w.sight.All<Item>(), Walked<Item>());
+       Destroy(*w.f2->GetComponent<Filler<1>>());
+       w.h.Step();
+     }},
+    {"fish of a class never seen before", [](World& w) { w.h.Create("new", &w.reef->transform()).AddComponent<NewFish>(); }},
+    {"scene loaded additively", [](World& w) { w.h.engine().LoadSceneNow("Extra", LoadSceneMode::Additive); }},
+    {"scene unloaded", [](World& w) { w.h.engine().UnloadScene(w.h.engine().activeScene()); }},
+    {"scene loaded in place of the others",
+     [](World& w) {
+       w.h.engine().LoadScene("Extra");
+       w.h.Step();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, SightChangeTest, testing::ValuesIn(kSightChanges),
+                         [](const testing::TestParamInfo<SightChange>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
 
 }  // namespace
