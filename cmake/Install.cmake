@@ -34,6 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 find_program(MURKWELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(MURKWELL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # SDL_mixer is opened at run time, so the program's own links don't name it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsdl2-mixer-2.0-0, libsdl2-ttf-2.0-0, libsqlite3-0, libbox2d2")
 endif()

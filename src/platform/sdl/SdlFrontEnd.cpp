@@ -18,6 +18,9 @@
 #include "platform/render/Texture.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SheetPrefetch.h"
+#if MURKWELL_HAVE_DESKTOP_SERVICES
+#include "platform/sdl/audio/MixerLibrary.h"
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -448,6 +451,10 @@ class SdlRenderBackend final : public RenderBackend {
 // --- the window ----------------------------------------------------------------------------------------------
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
+#if MURKWELL_HAVE_DESKTOP_SERVICES
+  // Sound follows a window: its library loads while the window opens.
+  MixerLibrary::Preload();
+#endif
   [[maybe_unused]] DriverAllocations drivers;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

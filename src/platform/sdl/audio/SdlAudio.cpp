@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/sdl/audio/MixerLibrary.h"
 
 namespace murkwell {
 namespace {
@@ -18,27 +19,37 @@ constexpr int kChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kMixerChannels = 48;
 
+// The mixer's functions; set by the first Open that found the library, before any SdlAudio is made.
+const MixerLibrary* mix = nullptr;
+
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::Open() {
+  std::string missing;
+  const MixerLibrary* library = MixerLibrary::Get(missing);
+  if (!library) {
+    Log::Warning("audio: SDL_mixer cannot be loaded (" + missing + "); playing silently");
+    return nullptr;
+  }
+  mix = library;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
     return nullptr;
   }
   // Ogg Vorbis for the music; WAV needs no decoder library.
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+  mix->Init(MIX_INIT_OGG);
+  if (mix->OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
     Log::Warning(std::string("audio: the sound device cannot be opened (") + Mix_GetError() + "); playing silently");
-    Mix_Quit();
+    mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   int frequency = kFrequency, channels = kChannels;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
-  Mix_AllocateChannels(kMixerChannels);
+  mix->QuerySpec(&frequency, &format, &channels);
+  mix->AllocateChannels(kMixerChannels);
   return std::unique_ptr<SdlAudio>(new SdlAudio(frequency, channels));
 }
 
@@ -46,12 +57,12 @@ SdlAudio::SdlAudio(int frequency, int channels)
     : frequency_(frequency), channels_(channels), channelVoice_(kMixerChannels, kNoVoice) {}
 
 SdlAudio::~SdlAudio() {
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [key, chunk] : chunks_) Mix_FreeChunk(chunk);
-  for (auto& [file, music] : music_) Mix_FreeMusic(music);
-  Mix_CloseAudio();
-  Mix_Quit();
+  mix->HaltChannel(-1);
+  mix->HaltMusic();
+  for (auto& [key, chunk] : chunks_) mix->FreeChunk(chunk);
+  for (auto& [file, music] : music_) mix->FreeMusic(music);
+  mix->CloseAudio();
+  mix->Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -69,7 +80,7 @@ Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip, int pitchHundredths) {
   if (auto it = chunks_.find({file, 100}); it != chunks_.end()) {
     original = it->second;
   } else {
-    original = Mix_LoadWAV(file.c_str());
+    original = mix->LoadWAV(file.c_str());
     if (!original) {
       WarnOnce(file, "sound \"" + clip.resourcePath() + "\": " + file + " cannot be decoded (" + Mix_GetError() +
                          "); it plays nothing");
@@ -116,7 +127,7 @@ Mix_Chunk* SdlAudio::Resampled(const Mix_Chunk& original, int pitchHundredths) c
 Mix_Music* SdlAudio::Music(const AudioClip& clip) {
   std::string file = clip.file().string();
   if (auto it = music_.find(file); it != music_.end()) return it->second;
-  Mix_Music* music = Mix_LoadMUS(file.c_str());
+  Mix_Music* music = mix->LoadMUS(file.c_str());
   if (!music) {
     WarnOnce(file, "music \"" + clip.resourcePath() + "\": " + file + " cannot be decoded (" + Mix_GetError() +
                        "); it plays nothing");
@@ -132,9 +143,9 @@ VoiceId SdlAudio::PlayEffect(const AudioClip& clip, bool loop, float volume, flo
   int hundredths = std::clamp(static_cast<int>(std::lround(pitch * 100)), 1, 1000);
   Mix_Chunk* chunk = Chunk(clip, hundredths);
   if (!chunk) return kNoVoice;
-  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  int channel = mix->PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) return kNoVoice;  // all busy
-  Mix_Volume(channel, MixVolume(volume));
+  mix->Volume(channel, MixVolume(volume));
   VoiceId voice = NextVoiceId();
   channelVoice_[channel] = voice;
   return voice;
@@ -151,10 +162,10 @@ int SdlAudio::ChannelOf(VoiceId voice) const {
 VoiceId SdlAudio::PlayMusic(const AudioClip& clip, bool loop, float volume) {
   Mix_Music* music = Music(clip);
   if (!music) return kNoVoice;
-  Mix_HaltMusic();
+  mix->HaltMusic();
   musicVoice_ = kNoVoice;
-  Mix_VolumeMusic(MixVolume(volume));
-  if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+  mix->VolumeMusic(MixVolume(volume));
+  if (mix->PlayMusic(music, loop ? -1 : 1) != 0) {
     Log::Warning("music \"" + clip.resourcePath() + "\" cannot be played (" + Mix_GetError() + ")");
     return kNoVoice;
   }
@@ -167,45 +178,45 @@ VoiceId SdlAudio::PlayMusic(const AudioClip& clip, bool loop, float volume) {
 void SdlAudio::Stop(VoiceId voice) {
   if (voice == kNoVoice) return;
   if (voice == musicVoice_) {
-    Mix_HaltMusic();
+    mix->HaltMusic();
     musicVoice_ = kNoVoice;
   } else if (int channel = ChannelOf(voice); channel >= 0) {
-    Mix_HaltChannel(channel);
+    mix->HaltChannel(channel);
     channelVoice_[channel] = kNoVoice;
   }
 }
 
 void SdlAudio::Pause(VoiceId voice) {
   if (voice != kNoVoice && voice == musicVoice_)
-    Mix_PauseMusic();
+    mix->PauseMusic();
   else if (int channel = ChannelOf(voice); channel >= 0)
-    Mix_Pause(channel);
+    mix->Pause(channel);
 }
 
 void SdlAudio::Resume(VoiceId voice) {
   if (voice != kNoVoice && voice == musicVoice_)
-    Mix_ResumeMusic();
+    mix->ResumeMusic();
   else if (int channel = ChannelOf(voice); channel >= 0)
-    Mix_Resume(channel);
+    mix->Resume(channel);
 }
 
 void SdlAudio::SetVolume(VoiceId voice, float volume) {
   if (voice != kNoVoice && voice == musicVoice_)
-    Mix_VolumeMusic(MixVolume(volume));
+    mix->VolumeMusic(MixVolume(volume));
   else if (int channel = ChannelOf(voice); channel >= 0)
-    Mix_Volume(channel, MixVolume(volume));
+    mix->Volume(channel, MixVolume(volume));
 }
 
 bool SdlAudio::IsPlaying(VoiceId voice) const {
-  if (voice != kNoVoice && voice == musicVoice_) return Mix_PlayingMusic() && !Mix_PausedMusic();
+  if (voice != kNoVoice && voice == musicVoice_) return mix->PlayingMusic() && !mix->PausedMusic();
   int channel = ChannelOf(voice);
-  return channel >= 0 && Mix_Playing(channel) && !Mix_Paused(channel);
+  return channel >= 0 && mix->Playing(channel) && !mix->Paused(channel);
 }
 
 bool SdlAudio::IsPaused(VoiceId voice) const {
-  if (voice != kNoVoice && voice == musicVoice_) return Mix_PlayingMusic() && Mix_PausedMusic();
+  if (voice != kNoVoice && voice == musicVoice_) return mix->PlayingMusic() && mix->PausedMusic();
   int channel = ChannelOf(voice);
-  return channel >= 0 && Mix_Playing(channel) && Mix_Paused(channel);
+  return channel >= 0 && mix->Playing(channel) && mix->Paused(channel);
 }
 
 }  // namespace murkwell
