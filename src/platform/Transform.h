@@ -9,6 +9,8 @@
 // children that are up to date and nothing more until someone reads one. The cached values are
 // computed by the same expressions as before caching, so they are the same floats.
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -22,18 +24,22 @@ class Transform final : public ComponentOf<Transform> {
 
   // Local values (relative to the parent).
   Vector3 localPosition() const { return localPosition_; }
+  // Setting the values a transform already has (bit for bit) changes nothing and marks nothing.
   void SetLocalPosition(Vector3 p) {
+    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
     LocalChanged();
   }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     LocalChanged();
   }
   // Euler angles in degrees, each read back in [0, 360); x and y are kept as well as z.
   Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(Vector3 e) {
+    if (SameBits(e, localEuler_)) return;
     localEuler_ = e;
     rotationDirty_ = true;
     LocalChanged();
@@ -85,6 +91,11 @@ class Transform final : public ComponentOf<Transform> {
 
  private:
   friend class Engine;
+  static bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+  }
   void UpdateLocal() const;
   void UpdateWorld() const;
   void LocalChanged() {
