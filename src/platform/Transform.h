@@ -7,7 +7,8 @@
 // up to date from its parent first (which brings its own parent up to date, and so on up); a read
 // of an up-to-date one costs a flag test. Moving a parent therefore costs a walk over the
 // children that are up to date and nothing more until someone reads one. The cached values are
-// computed by the same expressions as before caching, so they are the same floats.
+// computed by the same expressions as before caching, so they are the same floats. The world
+// rotation and scale wait for their first read (the matrix and position are what most readers want).
 
 #include <bit>
 #include <cstdint>
@@ -98,6 +99,8 @@ class Transform final : public ComponentOf<Transform> {
   }
   void UpdateLocal() const;
   void UpdateWorld() const;
+  // The world rotation and scale are made on their first read after an update (few read them).
+  void UpdateWorldTurn() const;
   void LocalChanged() {
     localDirty_ = true;
     if (worldValid_) Invalidate();
@@ -112,7 +115,8 @@ class Transform final : public ComponentOf<Transform> {
   // The cache (see the top of this file).
   mutable bool localDirty_ = true;     // the local values changed since local_ was made
   mutable bool rotationDirty_ = true;  // the angles changed since localRotation_ was made
-  mutable bool worldValid_ = false;    // world_ and friends match the local values and the parent's
+  mutable bool worldValid_ = false;    // world_ and worldPosition_ match the local values and the parent's
+  mutable bool turnValid_ = false;     // worldRotation_ and worldScale_ do too (only while worldValid_)
   mutable Quaternion localRotation_;   // Euler(localEuler_)
   mutable Matrix4x4 local_;            // TRS of the local values
   mutable Matrix4x4 world_;
