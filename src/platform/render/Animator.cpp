@@ -211,7 +211,11 @@ void Animator::Show() {
   if (!st || st->frames.empty()) return;
   int n = static_cast<int>(st->frames.size());
   double t = time_;
-  if (st->loop && st->length() > 0) t = std::fmod(t, static_cast<double>(st->length()));
+  if (st->loop) {
+    double len = st->length();
+    // fmod gives back a time already inside the first loop as it is.
+    if (len > 0 && !(t >= 0 && t < len)) t = std::fmod(t, len);
+  }
   frame_ = std::clamp(static_cast<int>(std::floor(t * st->fps + kTimeSlack)), 0, n - 1);
   const Sprite* s = st->frames[frame_];
   if (!s) return;
