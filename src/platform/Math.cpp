@@ -192,6 +192,22 @@ Matrix4x4 Matrix4x4::Inverse() const {
   return r;
 }
 
+double LoopTime(double t, float length) {
+  const double len = length;
+  if (t >= 0 && t < len) return t;  // fmod gives back a time inside the first loop as it is
+  // len has 24 significant bits, so below 2^29 loops q * len has at most 53 and is exact; then
+  // t - q * len is the exact remainder, which is what fmod answers. t / len rounds to the true
+  // quotient's floor or one above it (rounding keeps the order and the integers), never below.
+  if (len > 0 && t > 0) {
+    double q = std::floor(t / len);
+    if (q < 536870912.0) {
+      double r = t - q * len;
+      return r < 0 ? t - (q - 1) * len : r;
+    }
+  }
+  return std::fmod(t, len);
+}
+
 float DeltaAngle(float current, float target) {
   float delta = Repeat(target - current, 360.0f);
   if (delta > 180.0f) delta -= 360.0f;

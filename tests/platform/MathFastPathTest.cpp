@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -111,6 +113,30 @@ TEST(MathFastPath, NonFiniteAndSignedZeroEntriesGiveTheGeneralProduct) {
     b.m[c.entry] = c.value;
     ExpectSameBits(a * b, GeneralProduct(a, b), 0);
     ExpectSameBits(b * a, GeneralProduct(b, a), 1);
+  }
+}
+
+TEST(MathFastPath, LoopTimeIsFmodForLoopsOfAFloatsLength) {
+  std::mt19937 rng(7);
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<std::pair<double, float>> cases = {
+      {0.0, 0.5f}, {-0.0, 0.5f}, {0.5, 0.5f}, {1.0, 0.5f}, {0.4999999, 0.5f}, {2.0 / 3.0, 2.0f / 3.0f},
+      {60.0, 8.0f / 12.0f}, {-3.25, 1.0f}, {inf, 1.0f}, {std::nan(""), 1.0f}, {1e300, 0.75f},
+      {3.0e8, 1e-3f}, {1.0, 1e-38f}, {5.0, 0.0f}};
+  for (int i = 0; i < 200000; ++i) {
+    int frames = std::uniform_int_distribution<int>(1, 40)(rng);
+    float fps = std::uniform_real_distribution<float>(0.5f, 60)(rng);
+    float len = static_cast<float>(frames) / fps;
+    double loops = std::uniform_real_distribution<double>(0, i % 10 == 0 ? 1e9 : 400)(rng);
+    // The exact multiples and their neighbours are where a quotient rounds up.
+    double t = i % 3 == 0 ? std::floor(loops) * len : loops * len;
+    if (i % 3 == 1) t = std::nextafter(t, i % 2 ? inf : 0.0);
+    cases.push_back({t, len});
+  }
+  for (auto [t, len] : cases) {
+    double want = std::fmod(t, static_cast<double>(len)), got = LoopTime(t, len);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+        << "t " << t << " length " << len << ": " << got << " against " << want;
   }
 }
 

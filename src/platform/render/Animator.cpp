@@ -12,6 +12,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Math.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Registry.h"
@@ -212,9 +213,8 @@ void Animator::Show() {
   int n = static_cast<int>(st->frames.size());
   double t = time_;
   if (st->loop) {
-    double len = st->length();
-    // fmod gives back a time already inside the first loop as it is.
-    if (len > 0 && !(t >= 0 && t < len)) t = std::fmod(t, len);
+    float len = st->length();
+    if (len > 0) t = LoopTime(t, len);  // std::fmod(t, len), without its cost
   }
   frame_ = std::clamp(static_cast<int>(std::floor(t * st->fps + kTimeSlack)), 0, n - 1);
   const Sprite* s = st->frames[frame_];
