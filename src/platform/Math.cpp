@@ -197,7 +197,8 @@ double LoopTime(double t, float length) {
   if (t >= 0 && t < len) return t;  // fmod gives back a time inside the first loop as it is
   // len has 24 significant bits, so below 2^29 loops q * len has at most 53 and is exact; then
   // t - q * len is the exact remainder, which is what fmod answers. t / len rounds to the true
-  // quotient's floor or one above it (rounding keeps the order and the integers), never below.
+  // quotient's floor or above it (rounding keeps the order and the integers), never below; one
+  // above would leave r < 0 and is put back (no such case has been found, the test looks).
   if (len > 0 && t > 0) {
     double q = std::floor(t / len);
     if (q < 536870912.0) {

@@ -129,8 +129,8 @@ TEST(MathFastPath, LoopTimeIsFmodForLoopsOfAFloatsLength) {
     float len = static_cast<float>(frames) / fps;
     double loops = std::uniform_real_distribution<double>(0, i % 10 == 0 ? 1e9 : 400)(rng);
     // The exact multiples and their neighbours are where a quotient rounds up.
-    double t = i % 3 == 0 ? std::floor(loops) * len : loops * len;
-    if (i % 3 == 1) t = std::nextafter(t, i % 2 ? inf : 0.0);
+    double multiple = std::floor(loops) * len;
+    double t = i % 3 == 0 ? multiple : i % 3 == 1 ? std::nextafter(multiple, i % 2 ? inf : 0.0) : loops * len;
     cases.push_back({t, len});
   }
   for (auto [t, len] : cases) {
