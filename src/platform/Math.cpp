@@ -15,7 +15,6 @@ inline Quaternion Mul(const Quaternion& a, const Quaternion& o) {
 }
 
 inline bool IsPlusZero(float v) { return std::bit_cast<std::uint32_t>(v) == 0; }
-inline bool IsZero(float v) { return (std::bit_cast<std::uint32_t>(v) << 1) == 0; }  // +0 or -0
 
 float NormalizeAngle(float degrees) {
   float a = std::fmod(degrees, 360.0f);
@@ -103,43 +102,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
   return r;
 }
 
-namespace {
-
-// A matrix of a transform in the plane: rotation about z only, so the z row and column hold
-// nothing but the z scale and z translation, and the bottom row is (0, 0, 0, 1).
-bool IsPlanar(const Matrix4x4& a) {
-  return IsZero(a.At(0, 2)) && IsZero(a.At(1, 2)) && IsZero(a.At(2, 0)) && IsZero(a.At(2, 1)) &&
-         IsPlusZero(a.At(3, 0)) && IsPlusZero(a.At(3, 1)) && IsPlusZero(a.At(3, 2)) && a.At(3, 3) == 1.0f;
-}
-
-}  // namespace
-
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
-  // The general product below sums from +0 in a fixed order. A sum started at +0 is never -0
-  // (round to nearest gives -0 only for -0 + -0), so adding a term that is +0 or -0 leaves it as
-  // it was: the terms that are a finite value times an exact zero can be left out and the result
-  // is the same bits. The planar case leaves out every such term; it needs every entry finite
-  // (inf times 0 is NaN), which the sum of the entries tells (an overflow only sends it the
-  // general way).
-  if (IsPlanar(*this) && IsPlanar(o)) {
-    const Matrix4x4& a = *this;
-    float check = 0;
-    for (int k = 0; k < 16; ++k) check += a.m[k] + o.m[k];
-    if (std::isfinite(check)) {
-      Matrix4x4 r;
-      for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 2; ++col)
-          r.At(row, col) = (0.0f + a.At(row, 0) * o.At(0, col)) + a.At(row, 1) * o.At(1, col);
-        r.At(row, 2) = 0.0f;
-        r.At(row, 3) = ((0.0f + a.At(row, 0) * o.At(0, 3)) + a.At(row, 1) * o.At(1, 3)) + a.At(row, 3);
-      }
-      r.At(2, 0) = 0.0f;
-      r.At(2, 1) = 0.0f;
-      r.At(2, 2) = 0.0f + a.At(2, 2) * o.At(2, 2);
-      r.At(2, 3) = (0.0f + a.At(2, 2) * o.At(2, 3)) + a.At(2, 3);
-      return r;  // the bottom row stays (0, 0, 0, 1)
-    }
-  }
   Matrix4x4 r;
   for (int row = 0; row < 4; ++row)
     for (int col = 0; col < 4; ++col) {

@@ -1,5 +1,5 @@
-// The short cuts for turns about z and for products of planar matrices must give the very bits
-// the general formulas give: the game's floats (and so every bot result) depend on them.
+// The short cuts for turns about z and for a loop's time must give the very bits the general
+// formulas give: the game's floats (and so every bot result) depend on them.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -21,24 +21,6 @@ namespace {
 
 std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
-// The product as plain sums, k = 0..3 in order from +0: the definition the short cut keeps to.
-Matrix4x4 GeneralProduct(const Matrix4x4& a, const Matrix4x4& b) {
-  Matrix4x4 r;
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 4; ++col) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.At(row, k) * b.At(k, col);
-      r.At(row, col) = sum;
-    }
-  return r;
-}
-
-void ExpectSameBits(const Matrix4x4& got, const Matrix4x4& want, int trial) {
-  for (int k = 0; k < 16; ++k)
-    ASSERT_EQ(Bits(got.m[k]), Bits(want.m[k])) << "trial " << trial << " entry " << k << ": " << got.m[k]
-                                               << " against " << want.m[k];
-}
-
 struct Sampler {
   std::mt19937 rng{20261226};
   float Pick(std::vector<float> specials, float lo, float hi) {
@@ -47,14 +29,6 @@ struct Sampler {
     return std::uniform_real_distribution<float>(lo, hi)(rng);
   }
   float Angle() { return Pick({0.0f, -0.0f, 90, 180, -90, 360, 720, 1e7f}, -400, 400); }
-  float Scale() { return Pick({0.0f, -0.0f, 1, -1, 1e-30f, 3e19f}, -4, 4); }
-  float Coord() { return Pick({0.0f, -0.0f, 1e30f, -1e30f, 1e-38f}, -1e4f, 1e4f); }
-  Matrix4x4 Trs(bool planar) {
-    Vector3 e{planar ? 0.0f : Angle(), planar ? 0.0f : Angle(), Angle()};
-    Vector3 s{Scale(), Scale(), planar ? Pick({1, -1, 0.0f}, 0.5f, 2) : Scale()};
-    Vector3 t{Coord(), Coord(), planar ? Pick({0.0f, -0.0f}, -5, 5) : Coord()};
-    return Matrix4x4::TRS(t, Quaternion::Euler(e), s);
-  }
 };
 
 }  // namespace
@@ -80,40 +54,6 @@ TEST(MathFastPath, ATurnAboutZAloneIsTheGeneralEulerProduct) {
   Quaternion got = Quaternion::Euler({-0.0f, 0, -30});
   EXPECT_EQ(Bits(got.x), Bits(general.x));
   EXPECT_EQ(Bits(got.y), Bits(general.y));
-}
-
-TEST(MathFastPath, ProductsOfPlanarAndSpatialMatricesAreTheGeneralProduct) {
-  Sampler s;
-  for (int trial = 0; trial < 20000; ++trial) {
-    bool planarA = trial % 4 != 3, planarB = trial % 8 != 7;
-    Matrix4x4 a = s.Trs(planarA), b = s.Trs(planarB);
-    ExpectSameBits(a * b, GeneralProduct(a, b), trial);
-  }
-}
-
-TEST(MathFastPath, NonFiniteAndSignedZeroEntriesGiveTheGeneralProduct) {
-  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-  struct Case {
-    const char* what;
-    int entry;  // of the right-hand matrix
-    float value;
-  };
-  const Case cases[] = {
-      {"an infinite translation meets a zero", 12, inf},  // (0, 3)
-      {"a NaN scale", 0, nan},
-      {"an infinite z scale against zero x and y", 10, -inf},
-      {"a -0 in the planar zeros", 8, -0.0f},  // (0, 2)
-      {"a -0 in the bottom row", 3, -0.0f},
-      {"entries that overflow when summed", 5, 3e38f},
-  };
-  Matrix4x4 a = Matrix4x4::TRS({1e38f, -2, 0}, Quaternion::Euler({0, 0, 30}), {3e38f, -0.0f, 1});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Matrix4x4 b = Matrix4x4::TRS({0.0f, -0.0f, 0}, Quaternion::Euler({0, 0, -120}), {0.0f, 2, 1});
-    b.m[c.entry] = c.value;
-    ExpectSameBits(a * b, GeneralProduct(a, b), 0);
-    ExpectSameBits(b * a, GeneralProduct(b, a), 1);
-  }
 }
 
 TEST(MathFastPath, LoopTimeIsFmodForLoopsOfAFloatsLength) {
