@@ -1,9 +1,20 @@
 #include "platform/Math.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace murkwell {
 namespace {
+
+// The product in one place, inline, so that the fast paths below evaluate exactly the same
+// expressions with some operands known (the compiler folds only what IEEE arithmetic allows).
+inline Quaternion Mul(const Quaternion& a, const Quaternion& o) {
+  return {a.w * o.x + a.x * o.w + a.y * o.z - a.z * o.y, a.w * o.y - a.x * o.z + a.y * o.w + a.z * o.x,
+          a.w * o.z + a.x * o.y - a.y * o.x + a.z * o.w, a.w * o.w - a.x * o.x - a.y * o.y - a.z * o.z};
+}
+
+inline bool IsPlusZero(float v) { return std::bit_cast<std::uint32_t>(v) == 0; }
 
 float NormalizeAngle(float degrees) {
   float a = std::fmod(degrees, 360.0f);
@@ -23,6 +34,14 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(Vector3 e) {
+  if (IsPlusZero(e.x) && IsPlusZero(e.y)) {
+    // A turn about z alone (the usual case in 2D). AngleAxis(+0, x or y axis) is exactly the
+    // identity with +0 parts, and so is qy * qx; the z axis normalises to itself exactly.
+    float half = e.z * kDeg2Rad * 0.5f;
+    float s = std::sin(half);
+    Quaternion qz{0.0f * s, 0.0f * s, s, std::cos(half)};
+    return Mul(Quaternion{}, qz);
+  }
   // z first, then x, then y: q = qy * qx * qz
   Quaternion qx = AngleAxis(e.x, {1, 0, 0});
   Quaternion qy = AngleAxis(e.y, {0, 1, 0});
@@ -55,10 +74,7 @@ Vector3 Quaternion::EulerAngles() const {
   return {NormalizeAngle(ex * kRad2Deg), NormalizeAngle(ey * kRad2Deg), NormalizeAngle(ez * kRad2Deg)};
 }
 
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
+Quaternion Quaternion::operator*(const Quaternion& o) const { return Mul(*this, o); }
 
 Vector3 Quaternion::operator*(Vector3 v) const {
   Vector3 u{x, y, z};
@@ -137,6 +153,23 @@ Matrix4x4 Matrix4x4::Inverse() const {
   r.At(1, 3) = -it.y;
   r.At(2, 3) = -it.z;
   return r;
+}
+
+double LoopTime(double t, float length) {
+  const double len = length;
+  if (t >= 0 && t < len) return t;  // fmod gives back a time inside the first loop as it is
+  // len has 24 significant bits, so below 2^29 loops q * len has at most 53 and is exact; then
+  // t - q * len is the exact remainder, which is what fmod answers. t / len rounds to the true
+  // quotient's floor or above it (rounding keeps the order and the integers), never below; one
+  // above would leave r < 0 and is put back (no such case has been found, the test looks).
+  if (len > 0 && t > 0) {
+    double q = std::floor(t / len);
+    if (q < 536870912.0) {
+      double r = t - q * len;
+      return r < 0 ? t - (q - 1) * len : r;
+    }
+  }
+  return std::fmod(t, len);
 }
 
 float DeltaAngle(float current, float target) {

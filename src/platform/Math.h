@@ -136,6 +136,9 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 inline float Repeat(float t, float length) { return t - std::floor(t / length) * length; }
+// std::fmod(t, length), bit for bit, for a length that is a float (a loop's length): the quotient
+// times such a length is exact in a double, so a division and a multiply do it without fmod.
+double LoopTime(double t, float length);
 // Signed shortest difference between two angles in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);
 inline bool Approximately(float a, float b) {

@@ -53,16 +53,28 @@ void Transform::UpdateWorld() const {
     p->UpdateWorld();
     world_ = p->world_ * local_;
     worldPosition_ = p->world_.MultiplyPoint(localPosition_);
-    worldRotation_ = p->worldRotation_ * localRotation_;
-    worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
   } else {
     world_ = local_;
     worldPosition_ = localPosition_;
+  }
+  worldValid_ = true;
+  turnValid_ = false;
+  inverseValid_ = false;
+}
+
+void Transform::UpdateWorldTurn() const {
+  UpdateWorld();
+  if (turnValid_) return;
+  // UpdateWorld made localRotation_ and brought the parent up to date.
+  if (const Transform* p = parent()) {
+    p->UpdateWorldTurn();
+    worldRotation_ = p->worldRotation_ * localRotation_;
+    worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+  } else {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
-  worldValid_ = true;
-  inverseValid_ = false;
+  turnValid_ = true;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
@@ -85,7 +97,7 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Quaternion Transform::rotation() const {
-  UpdateWorld();
+  UpdateWorldTurn();
   return worldRotation_;
 }
 
@@ -95,7 +107,7 @@ void Transform::SetRotation(Quaternion world) {
 }
 
 Vector3 Transform::lossyScale() const {
-  UpdateWorld();
+  UpdateWorldTurn();
   return worldScale_;
 }
 

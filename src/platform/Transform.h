@@ -7,8 +7,11 @@
 // up to date from its parent first (which brings its own parent up to date, and so on up); a read
 // of an up-to-date one costs a flag test. Moving a parent therefore costs a walk over the
 // children that are up to date and nothing more until someone reads one. The cached values are
-// computed by the same expressions as before caching, so they are the same floats.
+// computed by the same expressions as before caching, so they are the same floats. The world
+// rotation and scale wait for their first read (the matrix and position are what most readers want).
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -22,18 +25,22 @@ class Transform final : public ComponentOf<Transform> {
 
   // Local values (relative to the parent).
   Vector3 localPosition() const { return localPosition_; }
+  // Setting the values a transform already has (bit for bit) changes nothing and marks nothing.
   void SetLocalPosition(Vector3 p) {
+    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
     LocalChanged();
   }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     LocalChanged();
   }
   // Euler angles in degrees, each read back in [0, 360); x and y are kept as well as z.
   Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(Vector3 e) {
+    if (SameBits(e, localEuler_)) return;
     localEuler_ = e;
     rotationDirty_ = true;
     LocalChanged();
@@ -85,8 +92,15 @@ class Transform final : public ComponentOf<Transform> {
 
  private:
   friend class Engine;
+  static bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+  }
   void UpdateLocal() const;
   void UpdateWorld() const;
+  // The world rotation and scale are made on their first read after an update (few read them).
+  void UpdateWorldTurn() const;
   void LocalChanged() {
     localDirty_ = true;
     if (worldValid_) Invalidate();
@@ -101,7 +115,8 @@ class Transform final : public ComponentOf<Transform> {
   // The cache (see the top of this file).
   mutable bool localDirty_ = true;     // the local values changed since local_ was made
   mutable bool rotationDirty_ = true;  // the angles changed since localRotation_ was made
-  mutable bool worldValid_ = false;    // world_ and friends match the local values and the parent's
+  mutable bool worldValid_ = false;    // world_ and worldPosition_ match the local values and the parent's
+  mutable bool turnValid_ = false;     // worldRotation_ and worldScale_ do too (only while worldValid_)
   mutable Quaternion localRotation_;   // Euler(localEuler_)
   mutable Matrix4x4 local_;            // TRS of the local values
   mutable Matrix4x4 world_;

@@ -12,6 +12,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Math.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Registry.h"
@@ -211,7 +212,10 @@ void Animator::Show() {
   if (!st || st->frames.empty()) return;
   int n = static_cast<int>(st->frames.size());
   double t = time_;
-  if (st->loop && st->length() > 0) t = std::fmod(t, static_cast<double>(st->length()));
+  if (st->loop) {
+    float len = st->length();
+    if (len > 0) t = LoopTime(t, len);  // std::fmod(t, len), without its cost
+  }
   frame_ = std::clamp(static_cast<int>(std::floor(t * st->fps + kTimeSlack)), 0, n - 1);
   const Sprite* s = st->frames[frame_];
   if (!s) return;

@@ -26,9 +26,7 @@ void SpriteRenderer::SetSprite(std::string_view name) {
   setFrom_ = nullptr;
 }
 
-void SpriteRenderer::SetSprite(const Sprite* sprite) {
-  // An animator sets the same frame again most frames: that changes nothing and copies no names.
-  if (sprite && sprite == sprite_ && sprite == setFrom_) return;  // the names are still its own
+void SpriteRenderer::SetOtherSprite(const Sprite* sprite) {
   if (sprite && sprite == sprite_ && resolvedName_ == spriteName_ && spriteName_ == sprite->name) {
     setFrom_ = sprite;
     return;

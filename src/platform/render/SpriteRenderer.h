@@ -21,7 +21,11 @@ class SpriteRenderer final : public ComponentOf<SpriteRenderer>, public DrawSour
   const Sprite* sprite() const;
   // The sprite by name ("" shows nothing); an unknown name shows nothing and is logged once.
   void SetSprite(std::string_view name);
-  void SetSprite(const Sprite* sprite);
+  void SetSprite(const Sprite* sprite) {
+    // An animator sets the same frame again most frames: that changes nothing and copies no names.
+    if (sprite && sprite == sprite_ && sprite == setFrom_) return;  // the names are still its own
+    SetOtherSprite(sprite);
+  }
   const std::string& spriteName() const { return spriteName_; }
 
   Color color() const { return color_; }
@@ -53,6 +57,7 @@ class SpriteRenderer final : public ComponentOf<SpriteRenderer>, public DrawSour
   bool WorldCorners(Vector3 corners[4]) const;
 
  private:
+  void SetOtherSprite(const Sprite* sprite);
   std::string spriteName_;
   mutable const Sprite* sprite_ = nullptr;
   mutable std::string resolvedName_;  // the name sprite_ was looked up for
