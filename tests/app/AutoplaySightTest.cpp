@@ -128,14 +128,6 @@ class NewFish final : public ComponentOf<NewFish, Fish> {
   static constexpr const char* kTypeName = "TestSightNewFish";
 };
 
-// What a walk finds today, component by component, without any kept list.
-template <class T> std::vector<T*> Walked() {
-  std::vector<T*> out;
-  Engine::Current().ForEachObject(false, [&](GameObject& go) {
-    for (T* c : go.GetComponents<T>()) out.push_back(c);
-  });
-  return out;
-}
 
 // The world every case starts from (the lists are read once before the change):
 //   reef [Filler<0>]         f1 [Fish] under reef
@@ -185,21 +177,21 @@ class SightChangeTest : public testing::TestWithParam<SightChange> {};
 TEST_P(SightChangeTest, KeptListsMatchAFreshWalk) {
   World w;
   AutoplaySight& sight = w.sight;
-  ASSERT_EQ(sight.All<Fish>(), Walked<Fish>());
-  ASSERT_EQ(sight.All<Item>(), Walked<Item>());
-  ASSERT_EQ(sight.All<JellyFish>(), Walked<JellyFish>());
-  const std::vector<Fish*> fishBefore = Walked<Fish>();
-  const std::vector<Item*> itemsBefore = Walked<Item>();
+  ASSERT_EQ(sight.All<Fish>(), WalkedComponents<Fish>());
+  ASSERT_EQ(sight.All<Item>(), WalkedComponents<Item>());
+  ASSERT_EQ(sight.All<JellyFish>(), WalkedComponents<JellyFish>());
+  const std::vector<Fish*> fishBefore = WalkedComponents<Fish>();
+  const std::vector<Item*> itemsBefore = WalkedComponents<Item>();
 
   GetParam().apply(w);
 
-  EXPECT_EQ(sight.All<Fish>(), Walked<Fish>());
-  EXPECT_EQ(sight.All<Item>(), Walked<Item>());
-  EXPECT_EQ(sight.All<JellyFish>(), Walked<JellyFish>());
-  EXPECT_EQ(sight.All<PelicanController>(), Walked<PelicanController>());
+  EXPECT_EQ(sight.All<Fish>(), WalkedComponents<Fish>());
+  EXPECT_EQ(sight.All<Item>(), WalkedComponents<Item>());
+  EXPECT_EQ(sight.All<JellyFish>(), WalkedComponents<JellyFish>());
+  EXPECT_EQ(sight.All<PelicanController>(), WalkedComponents<PelicanController>());
   EXPECT_EQ(sight.All<Fish>(), FindObjectsOfType<Fish>());
   // Each case changes what is found; otherwise it would prove nothing.
-  EXPECT_TRUE(Walked<Fish>() != fishBefore || Walked<Item>() != itemsBefore);
+  EXPECT_TRUE(WalkedComponents<Fish>() != fishBefore || WalkedComponents<Item>() != itemsBefore);
 }
 
 const SightChange kSightChanges[] = {
@@ -212,7 +204,7 @@ const SightChange kSightChanges[] = {
      [](World& w) {
        w.rock->SetActive(true);
        w.h.Create("stone").AddComponent<Filler<5>>();
-       EXPECT_EQ(w.sight.All<Fish>(), Walked<Fish>());  // kept: nothing of a fish changed
+       EXPECT_EQ(w.sight.All<Fish>(), WalkedComponents<Fish>());  // kept: nothing of a fish changed
        Destroy(*w.f2->GetComponent<Fish>());
      }},
     {"fish hidden with an unrelated parent", [](World& w) { w.reef->SetActive(false); }},
@@ -220,7 +212,7 @@ const SightChange kSightChanges[] = {
     {"fish shown with an unrelated parent",
      [](World& w) {
        w.f1->transform().SetParent(&w.rock->transform());
-       EXPECT_EQ(w.sight.All<Fish>(), Walked<Fish>());
+       EXPECT_EQ(w.sight.All<Fish>(), WalkedComponents<Fish>());
        w.rock->SetActive(true);
      }},
     {"unrelated parent moved among its siblings", [](World& w) { w.reef->transform().SetAsLastSibling(); }},
@@ -232,7 +224,7 @@ const SightChange kSightChanges[] = {
     {"item under a fish, its unrelated component destroyed",
      [](World& w) {
        w.h.Create("shell", &w.f2->transform()).AddComponent<Item>();
-       EXPECT_EQ(w.sight.All<Item>(), Walked<Item>());
+       EXPECT_EQ(w.sight.All<Item>(), WalkedComponents<Item>());
        Destroy(*w.f2->GetComponent<Filler<1>>());
        w.h.Step();
      }},

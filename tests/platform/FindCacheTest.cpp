@@ -25,14 +25,6 @@ class BigFin final : public ComponentOf<BigFin, Fin> {
   static constexpr const char* kTypeName = "TestBigFin";
 };
 
-// What a walk finds today, component by component, without the kept lists.
-template <class T> std::vector<T*> Walked(bool includeInactive) {
-  std::vector<T*> out;
-  Engine::Current().ForEachObject(includeInactive, [&](GameObject& go) {
-    for (T* c : go.GetComponents<T>()) out.push_back(c);
-  });
-  return out;
-}
 
 // The world every case starts from:
 //   a [Fin]           a1 [Fin, BigFin] under a
@@ -81,22 +73,22 @@ TEST_P(FindCacheTest, KeptAnswerMatchesAFreshWalkAfterTheChange) {
   const auto allFinsBefore = engine.FindObjectsOfType<Fin>(true);
   engine.FindObjectsOfType<BigFin>(false);
   engine.FindObjectsOfType<BigFin>(true);
-  ASSERT_EQ(finsBefore, Walked<Fin>(false));
-  ASSERT_EQ(allFinsBefore, Walked<Fin>(true));
+  ASSERT_EQ(finsBefore, WalkedComponents<Fin>(false));
+  ASSERT_EQ(allFinsBefore, WalkedComponents<Fin>(true));
 
   GetParam().apply(w);
 
   for (bool includeInactive : {false, true}) {
     SCOPED_TRACE(includeInactive ? "inactive included" : "active only");
-    const auto fins = Walked<Fin>(includeInactive);
+    const auto fins = WalkedComponents<Fin>(includeInactive);
     EXPECT_EQ(engine.FindObjectsOfType<Fin>(includeInactive), fins);
     EXPECT_EQ(engine.FindObjectOfType<Fin>(includeInactive), fins.empty() ? nullptr : fins.front());
-    const auto bigFins = Walked<BigFin>(includeInactive);
+    const auto bigFins = WalkedComponents<BigFin>(includeInactive);
     EXPECT_EQ(engine.FindObjectsOfType<BigFin>(includeInactive), bigFins);
     EXPECT_EQ(engine.FindObjectOfType<BigFin>(includeInactive), bigFins.empty() ? nullptr : bigFins.front());
   }
   // Each case changes what is found; otherwise it would prove nothing.
-  EXPECT_TRUE(Walked<Fin>(false) != finsBefore || Walked<Fin>(true) != allFinsBefore) << GetParam().what;
+  EXPECT_TRUE(WalkedComponents<Fin>(false) != finsBefore || WalkedComponents<Fin>(true) != allFinsBefore) << GetParam().what;
 }
 
 const Change kChanges[] = {
@@ -166,7 +158,7 @@ class Watcher : public ComponentOf<Watcher> {
   static constexpr const char* kTypeName = "TestWatcher";
   void OnDisable() override {
     kept = Engine::Current().FindObjectsOfType<Fin>();
-    walked = Walked<Fin>(false);
+    walked = WalkedComponents<Fin>(false);
   }
   std::vector<Fin*> kept, walked;
 };
@@ -176,7 +168,7 @@ TEST(FindCache, ALookupFromOnDisableMissesTheHiddenChildren) {
   Watcher& watcher = w.a->AddComponent<Watcher>();
   w.h.engine().FindObjectsOfType<Fin>();
   w.a->SetActive(false);
-  EXPECT_EQ(watcher.walked, Walked<Fin>(false));  // a and a1 already gone from the walk
+  EXPECT_EQ(watcher.walked, WalkedComponents<Fin>(false));  // a and a1 already gone from the walk
   EXPECT_EQ(watcher.kept, watcher.walked);
 }
 

@@ -26,8 +26,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/input/Input.h"
@@ -36,6 +38,16 @@ namespace murkwell {
 
 class HeadlessWindow;
 class Renderer;
+
+// What a walk over the current engine's scenes finds of T, component by component, with no kept
+// list in between: the answer a kept lookup is held to.
+template <class T> std::vector<T*> WalkedComponents(bool includeInactive = false) {
+  std::vector<T*> out;
+  Engine::Current().ForEachObject(includeInactive, [&](GameObject& go) {
+    for (T* c : go.GetComponents<T>()) out.push_back(c);
+  });
+  return out;
+}
 
 class Harness {
  public:
