@@ -54,8 +54,11 @@ template <class T> T* ComponentCast(Component* component) {
     if (id < detail::kCastTableSize) {
       const std::uint8_t state = detail::castTable<T>[id].load(std::memory_order_relaxed);
       if (state == 2) return nullptr;
-      if constexpr (requires(Component* c) { static_cast<T*>(c); })
-        if (state == 1) return static_cast<T*>(component);  // known to be a T: no search needed
+      // A T derived from Component is reached by a plain downcast once it is known to be one; an
+      // interface beside Component (DrawSource, TouchHandler, PointerTarget) is a side cast and
+      // always goes through dynamic_cast.
+      if constexpr (std::is_base_of_v<Component, T>)
+        if (state == 1) return static_cast<T*>(component);
     }
     return detail::ComponentCastSlow<T>(component);  // first asked, or a side cast beside Component
   }
